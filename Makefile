@@ -1,0 +1,31 @@
+# The two commands of the README: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+DEMO ?= demo/DEMO.ZOK
+
+.PHONY: all deps build build-asan run test install clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS)
+
+build-asan: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPRESENTER_SANITIZE=ON >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+
+run: build
+	@if [ -f "$(DEMO)" ]; then ./build/presenter "$(DEMO)"; else ./build/presenter; fi
+
+test: build build-asan
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install build --prefix "$(or $(PREFIX),/usr/local)"
+
+clean:
+	rm -rf build build-asan

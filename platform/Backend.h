@@ -1,0 +1,68 @@
+// What a backend (window, terminal, headless) gives the common console: it shows the
+// cell array or the graphics frame, delivers keys and the held modifiers, sounds the
+// speaker, keeps the clock and runs a program of a page command.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Console.h"
+
+// What the backend shows: the console's state at the moment of presenting.
+struct DisplayState {
+    const ScreenImage* Screen;
+    const GraphicsState* Graphics;
+    int VideoMode;         // 3 text, 0x12 graphics
+    int CursorCol;         // absolute screen column 1..80
+    int CursorRow;         // absolute screen row 1..25
+    int CursorStart;       // scan lines 0..7; start > end: hidden
+    int CursorEnd;
+    std::uint64_t GraphicsVersion;  // changes whenever the frame or its colours change
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Shows the state; cheap when nothing changed since the last call.
+    virtual void Present(const DisplayState& state) = 0;
+
+    // Waits at most timeoutMs (0: only looks) for input and hands every key it has to
+    // PushKey / PushExtendedKey (platform/KeyQueue.h). Returns when at least one key
+    // arrived, the time is up, or a modifier changed.
+    virtual void PollInput(int timeoutMs) = 0;
+
+    virtual bool AltHeld() = 0;
+    virtual bool LeftShiftHeld() = 0;
+    virtual bool RightShiftHeld() = 0;
+
+    // The bell of text output (character 7).
+    virtual void Bell() = 0;
+
+    // Speaker: divisor of the 1193181 Hz clock, 0 = silent. Called from the tick thread too.
+    virtual void SetTone(unsigned divisor) = 0;
+
+    // Milliseconds since some fixed moment, and a sleep that the clock sees.
+    virtual std::uint64_t NowMs() = 0;
+    virtual void SleepMs(unsigned ms) = 0;
+
+    // The display can show 80x25 text (a terminal that is too small cannot).
+    virtual bool TextModeAccepted() = 0;
+
+    // Runs an existing, executable file with no arguments and waits for it; the screen is
+    // given to it and taken back afterwards. Returns 0, or a start status of the services.
+    virtual int RunChild(const std::string& utf8Path) = 0;
+
+    // Puts the display back as it was before the program (terminal modes and screens).
+    virtual void Shutdown() = 0;
+
+    // True for the headless backend: its clock is virtual and ticks come from SleepMs.
+    virtual bool VirtualClock() const { return false; }
+};
+
+// The backend in use; the console owns it. InstallBackend(nullptr) falls back to a
+// silent headless screen with no input.
+void InstallBackend(std::unique_ptr<Backend> backend);
+Backend& CurrentBackend();
+void ShutdownBackend();

@@ -1,0 +1,331 @@
+#include "platform/Console.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/Dos.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/KeyQueue.h"
+
+Byte DrawAttr = 7;
+
+namespace {
+
+struct ConsoleState {
+    ScreenImage screen{};
+    GraphicsState graphics{};
+    std::uint64_t graphicsVersion = 1;
+    int mode = TextMode80x25;
+    int left = 1, top = 1, right = ScreenCols, bottom = ScreenRows;
+    int x = 1, y = 1;  // relative to the output area
+    int cursorStart = 6, cursorEnd = 7;
+    bool ctrlBreak = true;
+    std::uint64_t lastEmptyPoll = 0;
+    bool polledEmpty = false;
+    ConsoleState() {
+        for (std::size_t i = 0; i < screen.size(); i += 2) {
+            screen[i] = ' ';
+            screen[i + 1] = 7;
+        }
+    }
+};
+
+ConsoleState& Con() {
+    static ConsoleState state;
+    return state;
+}
+
+std::unique_ptr<Backend>& BackendSlot() {
+    static std::unique_ptr<Backend> slot;
+    return slot;
+}
+
+std::atomic<bool> endRequested{false};
+std::atomic<bool> toneOn{false};
+
+int AreaWidth() { return Con().right - Con().left + 1; }
+int AreaHeight() { return Con().bottom - Con().top + 1; }
+
+Byte* CellAt(int col, int row) { return &Con().screen[CellOffset(col, row)]; }
+
+void BlankRow(int row, int left, int right, Byte attr) {
+    for (int c = left; c <= right; ++c) {
+        Byte* cell = CellAt(c, row);
+        cell[0] = ' ';
+        cell[1] = attr;
+    }
+}
+
+void CopyRow(int from, int to, int left, int right) {
+    std::memmove(CellAt(left, to), CellAt(left, from), static_cast<std::size_t>(right - left + 1) * 2);
+}
+
+// Scrolls the rows top..bottom of the output area up by one.
+void ScrollAreaUp(int fromRow) {
+    ConsoleState& c = Con();
+    for (int r = fromRow; r < c.bottom; ++r) CopyRow(r + 1, r, c.left, c.right);
+    BlankRow(c.bottom, c.left, c.right, DrawAttr);
+}
+
+void NextRow() {
+    ConsoleState& c = Con();
+    if (c.y < AreaHeight()) {
+        ++c.y;
+    } else {
+        ScrollAreaUp(c.top);
+    }
+}
+
+DisplayState Snapshot() {
+    ConsoleState& c = Con();
+    DisplayState d{};
+    d.Screen = &c.screen;
+    d.Graphics = &c.graphics;
+    d.VideoMode = c.mode;
+    d.CursorCol = std::clamp(c.left + c.x - 1, 1, ScreenCols);
+    d.CursorRow = std::clamp(c.top + c.y - 1, 1, ScreenRows);
+    d.CursorStart = c.cursorStart;
+    d.CursorEnd = c.cursorEnd;
+    d.GraphicsVersion = c.graphicsVersion;
+    return d;
+}
+
+}  // namespace
+
+void InstallBackend(std::unique_ptr<Backend> backend) {
+    BackendSlot() = std::move(backend);
+    ClearKeyQueue();
+}
+
+Backend& CurrentBackend() {
+    if (!BackendSlot()) BackendSlot() = std::make_unique<HeadlessBackend>();
+    return *BackendSlot();
+}
+
+void ShutdownBackend() {
+    if (BackendSlot()) BackendSlot()->Shutdown();
+}
+
+ScreenImage& TextScreen() { return Con().screen; }
+
+void SetTextMode() {
+    ConsoleState& c = Con();
+    c.mode = CurrentBackend().TextModeAccepted() ? TextMode80x25 : 1;
+    c.left = 1, c.top = 1, c.right = ScreenCols, c.bottom = ScreenRows;
+    // The attribute found at the cursor, blink cleared, becomes the drawing attribute.
+    DrawAttr = CellAt(std::clamp(c.x, 1, 80), std::clamp(c.y, 1, 25))[1] & 0x7F;
+    for (int r = 1; r <= ScreenRows; ++r) BlankRow(r, 1, ScreenCols, 7);
+    c.x = c.y = 1;
+    c.cursorStart = 6, c.cursorEnd = 7;
+}
+
+int CurrentVideoMode() {
+    ConsoleState& c = Con();
+    if (c.mode == TextMode80x25 && !CurrentBackend().TextModeAccepted()) return 1;
+    return c.mode;
+}
+int ActiveDisplayPage() { return 0; }
+
+void SetCursorLines(int start, int end) {
+    Con().cursorStart = start;
+    Con().cursorEnd = end;
+}
+int CursorStartLine() { return Con().cursorStart; }
+int CursorEndLine() { return Con().cursorEnd; }
+
+void SetOutputArea(int left, int top, int right, int bottom) {
+    ConsoleState& c = Con();
+    if (left < 1 || top < 1 || right > ScreenCols || bottom > ScreenRows || left > right ||
+        top > bottom)
+        return;
+    c.left = left, c.top = top, c.right = right, c.bottom = bottom;
+    c.x = c.y = 1;
+}
+
+void GotoXY(int col, int row) {
+    if (col < 1 || row < 1 || col > AreaWidth() || row > AreaHeight()) return;
+    Con().x = col;
+    Con().y = row;
+}
+int WhereX() { return std::min(Con().x, AreaWidth()); }
+int WhereY() { return Con().y; }
+
+void ClearOutputArea() {
+    ConsoleState& c = Con();
+    for (int r = c.top; r <= c.bottom; ++r) BlankRow(r, c.left, c.right, DrawAttr);
+    c.x = c.y = 1;
+}
+
+void InsertLine() {
+    ConsoleState& c = Con();
+    int row = c.top + c.y - 1;
+    for (int r = c.bottom; r > row; --r) CopyRow(r - 1, r, c.left, c.right);
+    BlankRow(row, c.left, c.right, DrawAttr);
+}
+
+void DeleteLine() {
+    ScrollAreaUp(Con().top + Con().y - 1);
+}
+
+void WriteChar(Byte ch) {
+    ConsoleState& c = Con();
+    switch (ch) {
+        case 7:
+            CurrentBackend().Bell();
+            return;
+        case 8:
+            if (c.x > 1) --c.x;
+            return;
+        case 10:
+            NextRow();
+            return;
+        case 13:
+            c.x = 1;
+            return;
+        default:
+            break;
+    }
+    if (c.x > AreaWidth()) {  // a cursor placed past the edge wraps first
+        c.x = 1;
+        NextRow();
+    }
+    Byte* cell = CellAt(c.left + c.x - 1, c.top + c.y - 1);
+    cell[0] = ch;
+    cell[1] = DrawAttr;
+    ++c.x;  // past the last column the wrap waits for the next character, so that the
+            // bottom-right cell can be written without scrolling the area
+
+}
+
+void WriteText(std::string_view text) {
+    for (char ch : text) WriteChar(static_cast<Byte>(ch));
+}
+
+void WriteNumber(long value) { WriteText(std::to_string(value)); }
+
+void SetForeground(int colour) {
+    if (colour >= 16) colour = 0x80 | (colour % 16);
+    DrawAttr = static_cast<Byte>((DrawAttr & 0x70) | colour);
+}
+
+void SetBackground(int colour) {
+    DrawAttr = static_cast<Byte>((DrawAttr & 0x8F) | ((colour & 7) << 4));
+}
+
+void PresentScreen() { CurrentBackend().Present(Snapshot()); }
+
+bool KeyPressed() {
+    PresentScreen();
+    Backend& b = CurrentBackend();
+    if (!KeyQueueEmpty()) return true;
+    // A loop that does nothing but poll is let to sleep a little on each pass, so that an
+    // idle editor costs no CPU; a poll after other work answers at once.
+    ConsoleState& c = Con();
+    std::uint64_t now = b.NowMs();
+    bool tight = c.polledEmpty && now - c.lastEmptyPoll <= 2;
+    b.PollInput(tight ? 5 : 0);
+    bool any = !KeyQueueEmpty();
+    c.polledEmpty = !any;
+    c.lastEmptyPoll = b.NowMs();
+    return any;
+}
+
+Byte ReadKey() {
+    Backend& b = CurrentBackend();
+    PresentScreen();
+    while (KeyQueueEmpty()) {
+        if (Con().ctrlBreak && TakeCtrlBreak()) {
+            WriteText("^C");
+            PresentScreen();
+            Halt(0);
+        }
+        b.PollInput(250);
+        PresentScreen();
+    }
+    Con().polledEmpty = false;
+    return PopKey();
+}
+
+bool AltHeld() {
+    CurrentBackend().PollInput(0);
+    return CurrentBackend().AltHeld();
+}
+bool LeftShiftHeld() {
+    CurrentBackend().PollInput(0);
+    return CurrentBackend().LeftShiftHeld();
+}
+bool RightShiftHeld() {
+    CurrentBackend().PollInput(0);
+    return CurrentBackend().RightShiftHeld();
+}
+
+void ToneOn(unsigned hz) {
+    if (hz == 0) return;
+    unsigned divisor = 1193181u / hz;
+    if (divisor > 0xFFFF) divisor = 0xFFFF;
+    CurrentBackend().SetTone(divisor);
+    toneOn = true;
+}
+
+void ToneOff() {
+    CurrentBackend().SetTone(0);
+    toneOn = false;
+}
+
+void Delay(unsigned ms) {
+    PresentScreen();
+    CurrentBackend().SleepMs(ms);
+}
+
+void SetCtrlBreakCheck(bool on) { Con().ctrlBreak = on; }
+bool CtrlBreakCheck() { return Con().ctrlBreak; }
+
+void SetGraphicsMode() {
+    ConsoleState& c = Con();
+    c.mode = GraphicsMode640x480;
+    c.graphics.Pixels.fill(0);
+    for (int i = 0; i < 16; ++i) c.graphics.PaletteRegisters[i] = static_cast<Byte>(i);
+    c.graphics.PaletteRegisters[16] = 0;
+    // The adapter's default 16 colours.
+    for (int i = 0; i < 16; ++i) {
+        Byte hi = (i & 8) ? 21 : 0;
+        Byte r = static_cast<Byte>(((i & 4) ? 42 : 0) + hi);
+        Byte g = static_cast<Byte>(((i & 2) ? 42 : 0) + hi);
+        Byte b = static_cast<Byte>(((i & 1) ? 42 : 0) + hi);
+        if (i == 6) g = 21;  // brown
+        c.graphics.ColourRegisters[i] = {r, g, b};
+    }
+    ++c.graphicsVersion;
+}
+
+GraphicsState& Graphics() {
+    ++Con().graphicsVersion;  // whoever asks for the frame may change it
+    return Con().graphics;
+}
+
+void SetPaletteRegisters(const std::array<Byte, 17>& table) {
+    Con().graphics.PaletteRegisters = table;
+    ++Con().graphicsVersion;
+}
+
+void SetColourRegisters(int first, int count, const Byte* rgb) {
+    for (int i = 0; i < count && first + i < 16; ++i)
+        for (int k = 0; k < 3; ++k)
+            Con().graphics.ColourRegisters[first + i][k] = rgb[i * 3 + k] & 0x3F;
+    ++Con().graphicsVersion;
+}
+
+void ResetConsole() {
+    Con() = ConsoleState{};
+    DrawAttr = 7;
+    endRequested = false;
+    toneOn = false;
+    ClearKeyQueue();
+}
+
+bool EndRequested() { return endRequested; }
+void ClearEndRequest() { endRequested = false; }
+void RequestEnd() { endRequested = true; }

@@ -1,0 +1,96 @@
+// The PC text console as both programs see it: the 80x25 cell array, the output area with
+// its text cursor, text output in DrawAttr, the keyboard with the 0 + scan code protocol
+// and the held Shift and Alt states, the speaker, delays and the Ctrl-Break check, and the
+// 640x480 16-colour graphics mode. One implementation over the cell array; a backend only
+// shows it and delivers input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Types.h"
+
+// The attribute of text output, clearing and line insertion.
+extern Byte DrawAttr;
+
+// The text screen itself (video memory); cell (c, r) at CellOffset(c, r).
+ScreenImage& TextScreen();
+
+// Video modes.
+inline constexpr int TextMode80x25 = 3;
+inline constexpr int GraphicsMode640x480 = 0x12;
+void SetTextMode();     // 80x25 colour; whole-screen output area; DrawAttr from the cursor cell
+int CurrentVideoMode(); // 3 normally; another value when the display cannot show 80x25
+int ActiveDisplayPage();
+
+// Cursor: scan lines start..end of an 8-line cell; start > end hides it.
+void SetCursorLines(int start, int end);
+int CursorStartLine();
+int CursorEndLine();
+
+// Output area (inclusive, absolute 1-based screen coordinates); the cursor is relative to it.
+void SetOutputArea(int left, int top, int right, int bottom);
+void GotoXY(int col, int row);
+int WhereX();
+int WhereY();
+void ClearOutputArea();
+void InsertLine();
+void DeleteLine();
+void WriteText(std::string_view cp437);
+void WriteChar(Byte ch);
+void WriteNumber(long value);
+void SetForeground(int colour);  // 16 and above: blink plus colour mod 16
+void SetBackground(int colour);
+
+// Keyboard. ReadKey waits; an extended key gives 0, then its scan code on the next read.
+bool KeyPressed();
+Byte ReadKey();
+bool AltHeld();
+bool LeftShiftHeld();
+bool RightShiftHeld();
+
+// Scan codes after a 0, and the plain key values.
+namespace Scan {
+inline constexpr Byte F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                      F9 = 67, F10 = 68, F11 = 133, F12 = 134, Home = 71, Up = 72, PgUp = 73,
+                      Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+}
+inline constexpr Byte KeyEnter = 13, KeyEsc = 27, KeyBackspace = 8, KeyTab = 9;
+
+// Speaker: tone on loads 1193181 / hz as the divisor and switches the speaker on only when
+// it is off. Safe from the timer tick.
+void ToneOn(unsigned hz);
+void ToneOff();
+
+void Delay(unsigned ms);
+void SetCtrlBreakCheck(bool on);
+bool CtrlBreakCheck();
+
+// Graphics mode 0x12: a 640x480 frame of colour indices 0..15, 16 palette registers that
+// select one of 16 colour registers (6-bit red, green, blue each).
+inline constexpr int GraphicsWidth = 640;
+inline constexpr int GraphicsHeight = 480;
+struct GraphicsState {
+    std::array<Byte, GraphicsWidth * GraphicsHeight> Pixels{};
+    std::array<Byte, 17> PaletteRegisters{};             // 16 registers and the border
+    std::array<std::array<Byte, 3>, 16> ColourRegisters{};  // red, green, blue, 0..63
+};
+void SetGraphicsMode();  // mode 0x12: frame cleared, the adapter's default colours
+GraphicsState& Graphics();
+void SetPaletteRegisters(const std::array<Byte, 17>& table);
+void SetColourRegisters(int first, int count, const Byte* rgbTriples);
+inline void PutPixel(int x, int y, Byte colour) {
+    Graphics().Pixels[static_cast<std::size_t>(y) * GraphicsWidth + x] = colour & 0x0F;
+}
+// Everything back to the state at power-on (tests start each scenario with it).
+void ResetConsole();
+
+// Shows what the program has drawn now (a backend otherwise shows it at the next key poll).
+void PresentScreen();
+
+// A request from outside to end the program (a closed window, SIGTERM in a show...). The
+// program takes it at a place where it can ask its closing questions.
+bool EndRequested();
+void ClearEndRequest();
+void RequestEnd();

@@ -1,0 +1,92 @@
+#include "platform/HeadlessBackend.h"
+
+#include "platform/Dos.h"
+#include "platform/KeyQueue.h"
+#include "platform/Timer.h"
+
+HeadlessBackend& HeadlessBackend::Event(const ScriptEvent& e) {
+    script_.push_back(e);
+    return *this;
+}
+HeadlessBackend& HeadlessBackend::Key(Byte value, std::uint64_t atMs) {
+    return Event({ScriptEvent::Key, value, atMs});
+}
+HeadlessBackend& HeadlessBackend::Keys(std::string_view text) {
+    for (char c : text) Key(static_cast<Byte>(c));
+    return *this;
+}
+HeadlessBackend& HeadlessBackend::Ext(Byte scanCode, std::uint64_t atMs) {
+    return Event({ScriptEvent::Extended, scanCode, atMs});
+}
+HeadlessBackend& HeadlessBackend::Press(Modifier m, std::uint64_t atMs) {
+    return Event({ScriptEvent::Press, m, atMs});
+}
+HeadlessBackend& HeadlessBackend::Release(Modifier m, std::uint64_t atMs) {
+    return Event({ScriptEvent::Release, m, atMs});
+}
+
+void HeadlessBackend::Present(const DisplayState& state) {
+    ++presents;
+    lastPresented = state;
+}
+
+// Delivers the events that are due; modifier changes count as input like keys.
+bool HeadlessBackend::DeliverDue() {
+    bool any = false;
+    while (!script_.empty() && script_.front().atMs <= now) {
+        ScriptEvent e = script_.front();
+        script_.pop_front();
+        any = true;
+        lastActivity_ = now;
+        switch (e.kind) {
+            case ScriptEvent::Key: PushKey(e.value); break;
+            case ScriptEvent::Extended: PushExtendedKey(e.value); break;
+            case ScriptEvent::Press:
+            case ScriptEvent::Release: {
+                bool down = e.kind == ScriptEvent::Press;
+                if (e.value & ModAlt) alt = down;
+                if (e.value & ModLeftShift) leftShift = down;
+                if (e.value & ModRightShift) rightShift = down;
+                break;
+            }
+            case ScriptEvent::CtrlBreak:
+                PushKey(3);
+                SignalCtrlBreak();
+                break;
+            case ScriptEvent::EndRequest: RequestEnd(); break;
+        }
+        // A key is one event: the program sees it before the next one arrives.
+        if (e.kind == ScriptEvent::Key || e.kind == ScriptEvent::Extended) break;
+    }
+    return any;
+}
+
+void HeadlessBackend::Advance(std::uint64_t to) {
+    if (to <= now) return;
+    std::uint64_t from = now;
+    now = to;
+    RunTicksBetween(from, to);
+}
+
+void HeadlessBackend::PollInput(int timeoutMs) {
+    if (!KeyQueueEmpty()) return;
+    if (DeliverDue() || timeoutMs <= 0) return;
+    std::uint64_t until = now + static_cast<std::uint64_t>(timeoutMs);
+    if (!script_.empty() && script_.front().atMs < until) until = script_.front().atMs;
+    Advance(until);
+    DeliverDue();
+    if (script_.empty() && now - lastActivity_ > idleLimitMs) Halt(ScriptEndedCode);
+}
+
+void HeadlessBackend::SleepMs(unsigned ms) { Advance(now + ms); }
+
+void HeadlessBackend::SetTone(unsigned divisor) {
+    if (divisor == currentTone_) return;
+    currentTone_ = divisor;
+    tones.push_back({now, divisor});
+}
+
+int HeadlessBackend::RunChild(const std::string& utf8Path) {
+    childrenRun.push_back(utf8Path);
+    return childRunner ? childRunner(utf8Path) : 0;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the programs and the tests need, when some are missing.
+set -euo pipefail
+packages=(build-essential cmake pkg-config clang libsdl2-dev libvterm-dev libchafa-dev zlib1g-dev
+          console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+line="apt-get install -y ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq && apt-get install -y -qq "${missing[@]}" && exit 0
+elif command -v sudo >/dev/null 2>&1; then
+    sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" && exit 0
+fi
+echo "Some Debian packages are missing and could not be installed. Install them as root with:" >&2
+echo "  apt-get update && $line" >&2
+exit 1

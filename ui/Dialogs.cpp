@@ -1,0 +1,113 @@
+#include "ui/Dialogs.h"
+
+#include "platform/Console.h"
+#include "ui/Screen.h"
+
+namespace {
+
+// Reads key values until Enter or Esc; extended keys give 0 and their scan code.
+bool WaitEnterOrEsc() {
+    for (;;) {
+        Byte k = ReadKey();
+        if (k == KeyEnter) return true;
+        if (k == KeyEsc) return false;
+    }
+}
+
+void Trim(CountedString& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == CountedString::npos) {
+        text.clear();
+        return;
+    }
+    std::size_t last = text.find_last_not_of(' ');
+    text = text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool MessageBox(std::string_view message, std::string_view leftHint, std::string_view rightHint) {
+    int n = static_cast<int>(message.size());
+    SetCursorShape(4);
+    Window w = OpenWindow(40 - (n + 3) / 2, 9, n + 4, 5, "", 2, 0x70);
+    SelectWindow(w);
+    WriteAt(1, 1, " ");
+    WriteText(message);
+    WriteAt(1, 3, " ");
+    WriteText(leftHint);
+    WriteAt(n + 2 - static_cast<int>(rightHint.size()), 3, rightHint);
+    bool result = WaitEnterOrEsc();
+    CloseWindow(w);
+    SetCursorShape(0);
+    return result;
+}
+
+bool InputBox(std::string_view title, std::string_view prompt, int maxLength, CountedString& text) {
+    if (static_cast<int>(text.size()) > maxLength) maxLength = static_cast<int>(text.size());
+    int w = static_cast<int>(prompt.size()) + maxLength + 7;
+    Window win = OpenWindow((80 - w) / 2 + 1, 10, w, 3, title, 2, 0x70);
+    SelectWindow(win);
+    WriteText(" ");
+    WriteText(prompt);
+    WriteText(" ");
+    int x0 = WhereX() + 1;
+    DrawAttr = 7;
+    for (int i = 0; i < maxLength + 2; ++i) WriteChar(' ');
+    WriteAt(x0, 1, text);
+    const CountedString initial = text;
+    int pos = static_cast<int>(text.size()) + 1;
+    bool insert = true;
+    SetCursorShape(3);
+    auto len = [&] { return static_cast<int>(text.size()); };
+    auto writeFrom = [&](int from, bool trailingBlank) {
+        WriteText(std::string_view(text).substr(static_cast<std::size_t>(from - 1)));
+        if (trailingBlank) WriteChar(' ');
+    };
+    bool result = false;
+    for (;;) {
+        GotoXY(x0 + pos - 1, 1);
+        Byte k = ReadKey();
+        if (k == KeyEnter) {
+            result = true;
+            break;
+        }
+        if (k == KeyEsc) {
+            text = initial;
+            break;
+        }
+        if (k >= 32) {
+            if (!insert && pos <= len()) text.erase(static_cast<std::size_t>(pos - 1), 1);
+            text.insert(static_cast<std::size_t>(pos - 1), 1, static_cast<char>(k));
+            if (len() > maxLength) text.resize(static_cast<std::size_t>(maxLength));
+            if (pos <= len()) writeFrom(pos, false);
+            if (pos < maxLength) ++pos;
+        } else if (k == KeyBackspace) {
+            if (pos > 1) {
+                text.erase(static_cast<std::size_t>(pos - 2), 1);
+                --pos;
+                GotoXY(x0 + pos - 1, 1);
+                writeFrom(pos, true);
+            }
+        } else if (k == 0) {
+            switch (ReadKey()) {
+                case Scan::Left: if (pos > 1) --pos; break;
+                case Scan::Right: if (pos < len() + 1) ++pos; break;
+                case Scan::Home: pos = 1; break;
+                case Scan::End: pos = len() + 1; break;
+                case Scan::Del:
+                    if (pos <= len()) text.erase(static_cast<std::size_t>(pos - 1), 1);
+                    writeFrom(std::min(pos, len() + 1), true);
+                    break;
+                case Scan::Ins:
+                    insert = !insert;
+                    SetCursorShape(insert ? 3 : 1);
+                    break;
+                default: break;
+            }
+        }
+    }
+    Trim(text);
+    CloseWindow(win);
+    SetCursorShape(0);
+    return result;
+}
