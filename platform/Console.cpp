@@ -45,6 +45,8 @@ std::unique_ptr<Backend>& BackendSlot() {
 
 std::atomic<bool> endRequested{false};
 std::atomic<bool> toneOn{false};
+bool midExtendedKey = false;  // the last key read was the 0 of an extended key
+void (*emergencyHandler)() = nullptr;
 
 int AreaWidth() { return Con().right - Con().left + 1; }
 int AreaHeight() { return Con().bottom - Con().top + 1; }
@@ -220,7 +222,7 @@ void PresentScreen() { CurrentBackend().Present(Snapshot()); }
 bool KeyPressed() {
     PresentScreen();
     Backend& b = CurrentBackend();
-    if (!KeyQueueEmpty()) return true;
+    if (!KeyQueueEmpty() || endRequested) return true;
     // A loop that does nothing but poll is let to sleep a little on each pass, so that an
     // idle editor costs no CPU; a poll after other work answers at once.
     ConsoleState& c = Con();
@@ -236,6 +238,7 @@ bool KeyPressed() {
 Byte ReadKey() {
     Backend& b = CurrentBackend();
     PresentScreen();
+    if (endRequested && !midExtendedKey) return KeyEsc;
     while (KeyQueueEmpty()) {
         if (Con().ctrlBreak && TakeCtrlBreak()) {
             WriteText("^C");
@@ -243,10 +246,13 @@ Byte ReadKey() {
             Halt(0);
         }
         b.PollInput(250);
+        if (endRequested && !midExtendedKey) return KeyEsc;
         PresentScreen();
     }
     Con().polledEmpty = false;
-    return PopKey();
+    Byte k = PopKey();
+    midExtendedKey = (k == 0 && !midExtendedKey);
+    return k;
 }
 
 bool AltHeld() {
@@ -323,7 +329,13 @@ void ResetConsole() {
     DrawAttr = 7;
     endRequested = false;
     toneOn = false;
+    midExtendedKey = false;
     ClearKeyQueue();
+}
+
+void SetEmergencyHandler(void (*handler)()) { emergencyHandler = handler; }
+void RunEmergencyHandler() {
+    if (emergencyHandler) emergencyHandler();
 }
 
 bool EndRequested() { return endRequested; }

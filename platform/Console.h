@@ -89,8 +89,15 @@ void ResetConsole();
 // Shows what the program has drawn now (a backend otherwise shows it at the next key poll).
 void PresentScreen();
 
-// A request from outside to end the program (a closed window, SIGTERM in a show...). The
-// program takes it at a place where it can ask its closing questions.
+// A request from outside to end the program (the window closed). While it is pending,
+// every key read gives Esc, so that each dialog, brush, menu or show is left the way Esc
+// leaves it (nothing is changed by Esc); the main loop then clears the request and asks
+// its closing questions. A loop that Esc cannot leave looks at EndRequested itself.
 bool EndRequested();
 void ClearEndRequest();
 void RequestEnd();
+
+// Called in an orderly place (never inside a signal handler) when the program must end at
+// once with nobody to ask (the terminal hung up, SIGTERM): keeps the user's unsaved work.
+void SetEmergencyHandler(void (*handler)());
+void RunEmergencyHandler();
