@@ -239,16 +239,20 @@ Byte ReadKey() {
     Backend& b = CurrentBackend();
     PresentScreen();
     if (endRequested && !midExtendedKey) return KeyEsc;
-    while (KeyQueueEmpty()) {
-        if (Con().ctrlBreak && TakeCtrlBreak()) {
+    auto breakCheck = [] {
+        if (TakeCtrlBreak() && Con().ctrlBreak) {
             WriteText("^C");
             PresentScreen();
             Halt(0);
         }
+    };
+    while (KeyQueueEmpty()) {
+        breakCheck();
         b.PollInput(250);
         if (endRequested && !midExtendedKey) return KeyEsc;
         PresentScreen();
     }
+    breakCheck();
     Con().polledEmpty = false;
     Byte k = PopKey();
     midExtendedKey = (k == 0 && !midExtendedKey);
