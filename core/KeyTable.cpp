@@ -12,7 +12,9 @@ const KeyCommand Keys[] = {
 
 }  // namespace
 
-std::span<const KeyCommand> KeyTable() { return Keys; }
+std::span<const KeyCommand> KeyTable() {
+    return Keys;
+}
 
 bool RunKeyCommand(bool extended, Byte code) {
     for (const KeyCommand& k : Keys)

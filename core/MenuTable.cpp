@@ -9,13 +9,15 @@ namespace {
 const MenuCommand Items[] = {
     {13, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},  // zur vorherigen Seite
     {14, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},  // zur nächsten Seite
-    {15, [] { GoToPage(1); }},                                          // zur ersten Seite
-    {16, [] { GoToPage(State.PageCount); }},                            // zur letzte Seite
+    {15, [] { GoToPage(1); }},                                         // zur ersten Seite
+    {16, [] { GoToPage(State.PageCount); }},                           // zur letzte Seite
 };
 
 }  // namespace
 
-std::span<const MenuCommand> MenuTable() { return Items; }
+std::span<const MenuCommand> MenuTable() {
+    return Items;
+}
 
 bool RunMenuCommand(Byte code) {
     for (const MenuCommand& m : Items)

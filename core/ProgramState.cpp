@@ -26,7 +26,9 @@ bool PageRecord::HasMagic() const {
     return Bytes[0] == 'Z' && Bytes[1] == 'O' && Bytes[2] == 'K' && Bytes[3] == 0x0D;
 }
 
-PageRecord& Page(int n) { return *State.PageTable[static_cast<std::size_t>(n)]; }
+PageRecord& Page(int n) {
+    return *State.PageTable[static_cast<std::size_t>(n)];
+}
 
 void InitProgramState() {
     State.CursorCol = 1;
@@ -34,6 +36,7 @@ void InitProgramState() {
     State.ProjectFileName = ExpandFileName("Neu.ZOK");
     State.CurrentPage = 1;
     State.PageCount = 0;
+    for (auto& page : State.PageTable) page.reset();  // the table starts empty
     State.KeepBackground = 0;
     State.OverwriteMode = 0;
     State.PageAttr = 7;
@@ -67,9 +70,8 @@ bool AddPage() {
         MessageBox("Es kann kein weiteres Bild angefügt werden!"_cp, "", " Weiter mit [<─┘]"_cp);
         return false;
     }
-    if (State.PageCount > 0 &&
-        !MessageBox("Soll ein weiteres Bild angefügt werden?"_cp, "Nein mit [Esc]"_cp,
-                    " Ja mit [<─┘]"_cp))
+    if (State.PageCount > 0 && !MessageBox("Soll ein weiteres Bild angefügt werden?"_cp,
+                                           "Nein mit [Esc]"_cp, " Ja mit [<─┘]"_cp))
         return false;
     State.PageCount = static_cast<Byte>(State.PageCount + 1);
     auto page = std::make_unique<PageRecord>();

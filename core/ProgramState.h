@@ -14,12 +14,12 @@ inline constexpr std::int32_t MinFreeMemory = 10000;
 
 // Byte layout of a page record.
 namespace PageLayout {
-inline constexpr std::size_t Magic = 0;        // "ZOK" and a carriage return
-inline constexpr std::size_t JumpLength = 4;   // 0..90
+inline constexpr std::size_t Magic = 0;       // "ZOK" and a carriage return
+inline constexpr std::size_t JumpLength = 4;  // 0..90
 inline constexpr std::size_t JumpText = 5;
 inline constexpr std::size_t JumpCapacity = 90;
-inline constexpr std::size_t Attr = 95;        // the page attribute
-inline constexpr std::size_t Screen = 96;      // the page's ScreenImage
+inline constexpr std::size_t Attr = 95;    // the page attribute
+inline constexpr std::size_t Screen = 96;  // the page's ScreenImage
 inline constexpr std::size_t Size = 4096;
 }  // namespace PageLayout
 static_assert(PageLayout::JumpText + PageLayout::JumpCapacity == PageLayout::Attr);

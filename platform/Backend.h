@@ -13,16 +13,16 @@
 struct DisplayState {
     const ScreenImage* Screen;
     const GraphicsState* Graphics;
-    int VideoMode;         // 3 text, 0x12 graphics
-    int CursorCol;         // absolute screen column 1..80
-    int CursorRow;         // absolute screen row 1..25
-    int CursorStart;       // scan lines 0..7; start > end: hidden
+    int VideoMode;    // 3 text, 0x12 graphics
+    int CursorCol;    // absolute screen column 1..80
+    int CursorRow;    // absolute screen row 1..25
+    int CursorStart;  // scan lines 0..7; start > end: hidden
     int CursorEnd;
     std::uint64_t GraphicsVersion;  // changes whenever the frame or its colours change
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Shows the state; cheap when nothing changed since the last call.

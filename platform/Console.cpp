@@ -48,10 +48,16 @@ std::atomic<bool> toneOn{false};
 bool midExtendedKey = false;  // the last key read was the 0 of an extended key
 void (*emergencyHandler)() = nullptr;
 
-int AreaWidth() { return Con().right - Con().left + 1; }
-int AreaHeight() { return Con().bottom - Con().top + 1; }
+int AreaWidth() {
+    return Con().right - Con().left + 1;
+}
+int AreaHeight() {
+    return Con().bottom - Con().top + 1;
+}
 
-Byte* CellAt(int col, int row) { return &Con().screen[CellOffset(col, row)]; }
+Byte* CellAt(int col, int row) {
+    return &Con().screen[CellOffset(col, row)];
+}
 
 void BlankRow(int row, int left, int right, Byte attr) {
     for (int c = left; c <= right; ++c) {
@@ -62,7 +68,8 @@ void BlankRow(int row, int left, int right, Byte attr) {
 }
 
 void CopyRow(int from, int to, int left, int right) {
-    std::memmove(CellAt(left, to), CellAt(left, from), static_cast<std::size_t>(right - left + 1) * 2);
+    std::memmove(CellAt(left, to), CellAt(left, from),
+                 static_cast<std::size_t>(right - left + 1) * 2);
 }
 
 // Scrolls the rows top..bottom of the output area up by one.
@@ -111,7 +118,9 @@ void ShutdownBackend() {
     if (BackendSlot()) BackendSlot()->Shutdown();
 }
 
-ScreenImage& TextScreen() { return Con().screen; }
+ScreenImage& TextScreen() {
+    return Con().screen;
+}
 
 void SetTextMode() {
     ConsoleState& c = Con();
@@ -129,14 +138,20 @@ int CurrentVideoMode() {
     if (c.mode == TextMode80x25 && !CurrentBackend().TextModeAccepted()) return 1;
     return c.mode;
 }
-int ActiveDisplayPage() { return 0; }
+int ActiveDisplayPage() {
+    return 0;
+}
 
 void SetCursorLines(int start, int end) {
     Con().cursorStart = start;
     Con().cursorEnd = end;
 }
-int CursorStartLine() { return Con().cursorStart; }
-int CursorEndLine() { return Con().cursorEnd; }
+int CursorStartLine() {
+    return Con().cursorStart;
+}
+int CursorEndLine() {
+    return Con().cursorEnd;
+}
 
 void SetOutputArea(int left, int top, int right, int bottom) {
     ConsoleState& c = Con();
@@ -152,8 +167,12 @@ void GotoXY(int col, int row) {
     Con().x = col;
     Con().y = row;
 }
-int WhereX() { return std::min(Con().x, AreaWidth()); }
-int WhereY() { return Con().y; }
+int WhereX() {
+    return std::min(Con().x, AreaWidth());
+}
+int WhereY() {
+    return Con().y;
+}
 
 void ClearOutputArea() {
     ConsoleState& c = Con();
@@ -199,14 +218,15 @@ void WriteChar(Byte ch) {
     cell[1] = DrawAttr;
     ++c.x;  // past the last column the wrap waits for the next character, so that the
             // bottom-right cell can be written without scrolling the area
-
 }
 
 void WriteText(std::string_view text) {
     for (char ch : text) WriteChar(static_cast<Byte>(ch));
 }
 
-void WriteNumber(long value) { WriteText(std::to_string(value)); }
+void WriteNumber(long value) {
+    WriteText(std::to_string(value));
+}
 
 void SetForeground(int colour) {
     if (colour >= 16) colour = 0x80 | (colour % 16);
@@ -217,7 +237,9 @@ void SetBackground(int colour) {
     DrawAttr = static_cast<Byte>((DrawAttr & 0x8F) | ((colour & 7) << 4));
 }
 
-void PresentScreen() { CurrentBackend().Present(Snapshot()); }
+void PresentScreen() {
+    CurrentBackend().Present(Snapshot());
+}
 
 bool KeyPressed() {
     PresentScreen();
@@ -290,8 +312,12 @@ void Delay(unsigned ms) {
     CurrentBackend().SleepMs(ms);
 }
 
-void SetCtrlBreakCheck(bool on) { Con().ctrlBreak = on; }
-bool CtrlBreakCheck() { return Con().ctrlBreak; }
+void SetCtrlBreakCheck(bool on) {
+    Con().ctrlBreak = on;
+}
+bool CtrlBreakCheck() {
+    return Con().ctrlBreak;
+}
 
 void SetGraphicsMode() {
     ConsoleState& c = Con();
@@ -337,11 +363,19 @@ void ResetConsole() {
     ClearKeyQueue();
 }
 
-void SetEmergencyHandler(void (*handler)()) { emergencyHandler = handler; }
+void SetEmergencyHandler(void (*handler)()) {
+    emergencyHandler = handler;
+}
 void RunEmergencyHandler() {
     if (emergencyHandler) emergencyHandler();
 }
 
-bool EndRequested() { return endRequested; }
-void ClearEndRequest() { endRequested = false; }
-void RequestEnd() { endRequested = true; }
+bool EndRequested() {
+    return endRequested;
+}
+void ClearEndRequest() {
+    endRequested = false;
+}
+void RequestEnd() {
+    endRequested = true;
+}

@@ -20,8 +20,8 @@ ScreenImage& TextScreen();
 // Video modes.
 inline constexpr int TextMode80x25 = 3;
 inline constexpr int GraphicsMode640x480 = 0x12;
-void SetTextMode();     // 80x25 colour; whole-screen output area; DrawAttr from the cursor cell
-int CurrentVideoMode(); // 3 normally; another value when the display cannot show 80x25
+void SetTextMode();      // 80x25 colour; whole-screen output area; DrawAttr from the cursor cell
+int CurrentVideoMode();  // 3 normally; another value when the display cannot show 80x25
 int ActiveDisplayPage();
 
 // Cursor: scan lines start..end of an 8-line cell; start > end hides it.
@@ -73,7 +73,7 @@ inline constexpr int GraphicsWidth = 640;
 inline constexpr int GraphicsHeight = 480;
 struct GraphicsState {
     std::array<Byte, GraphicsWidth * GraphicsHeight> Pixels{};
-    std::array<Byte, 17> PaletteRegisters{};             // 16 registers and the border
+    std::array<Byte, 17> PaletteRegisters{};                // 16 registers and the border
     std::array<std::array<Byte, 3>, 16> ColourRegisters{};  // red, green, blue, 0..63
 };
 void SetGraphicsMode();  // mode 0x12: frame cleared, the adapter's default colours

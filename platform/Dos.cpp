@@ -35,20 +35,36 @@ std::mt19937 randomGenerator{12345};
 // DOS error codes for the errors of the POSIX calls.
 int DosError(int err) {
     switch (err) {
-        case 0: return 0;
-        case ENOENT: return 2;
-        case ENOTDIR: return 3;
-        case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return 5;
-        case EMFILE: case ENFILE: return 4;
-        case ENOSPC: case EFBIG: return 101;
-        case ENOMEM: return 8;
-        default: return 5;
+        case 0:
+            return 0;
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+            return 3;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY:
+            return 5;
+        case EMFILE:
+        case ENFILE:
+            return 4;
+        case ENOSPC:
+        case EFBIG:
+            return 101;
+        case ENOMEM:
+            return 8;
+        default:
+            return 5;
     }
 }
 
-void SetFromErrno() { ioResult = DosError(errno); }
+void SetFromErrno() {
+    ioResult = DosError(errno);
+}
 
-constexpr int ReadFault = 100;   // a record or block not there in full
+constexpr int ReadFault = 100;  // a record or block not there in full
 constexpr int WriteFault = 101;
 constexpr int NotOpen = 103;
 constexpr int InvalidDrive = 15;
@@ -68,7 +84,9 @@ bool StripDrive(std::string& name, bool& badDrive) {
     return false;
 }
 
-std::string NativePath(const CountedString& name) { return ToFileSystemName(name); }
+std::string NativePath(const CountedString& name) {
+    return ToFileSystemName(name);
+}
 
 bool WildcardMatch(const char* p, const char* s) {
     // DOS patterns: "*" any run, "?" one character; "*.*" also matches names without a dot.
@@ -96,13 +114,17 @@ void SetProgramArguments(int argc, char** argv) {
     arguments.clear();
     for (int i = 0; i < argc; ++i) arguments.push_back(FromFileSystemName(argv[i]));
 }
-int ParamCount() { return arguments.empty() ? 0 : static_cast<int>(arguments.size()) - 1; }
+int ParamCount() {
+    return arguments.empty() ? 0 : static_cast<int>(arguments.size()) - 1;
+}
 CountedString ParamStr(int index) {
     if (index < 0 || index >= static_cast<int>(arguments.size())) return {};
     return arguments[index].substr(0, MaxCountedLength);
 }
 
-void SetHaltHandler(std::function<void(int)> handler) { haltHandler = std::move(handler); }
+void SetHaltHandler(std::function<void(int)> handler) {
+    haltHandler = std::move(handler);
+}
 
 void Halt(int exitCode) {
     ToneOff();
@@ -113,7 +135,9 @@ void Halt(int exitCode) {
     std::exit(exitCode);
 }
 
-void SetFreeMemoryOverride(std::int64_t bytes) { freeMemoryOverride = bytes; }
+void SetFreeMemoryOverride(std::int64_t bytes) {
+    freeMemoryOverride = bytes;
+}
 
 std::int32_t FreeMemory() {
     std::int64_t bytes = freeMemoryOverride;
@@ -139,7 +163,9 @@ int IoResult() {
     ioResult = 0;
     return r;
 }
-void SetIoResult(int code) { ioResult = code; }
+void SetIoResult(int code) {
+    ioResult = code;
+}
 
 // ----- record files -----
 
@@ -279,8 +305,12 @@ bool TextFile::OpenForReading(const CountedString& name) {
     return true;
 }
 
-int TextFile::Peek() { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
-int TextFile::Get() { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1; }
+int TextFile::Peek() {
+    return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1;
+}
+int TextFile::Get() {
+    return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1;
+}
 
 CountedString TextFile::ReadLine(std::size_t maxLength) {
     CountedString line;
@@ -315,8 +345,12 @@ void TextFile::Close() {
 
 // ----- names -----
 
-std::string ToFileSystemName(const CountedString& name) { return cp437::ToUtf8(name); }
-CountedString FromFileSystemName(const std::string& utf8) { return cp437::FromUtf8(utf8); }
+std::string ToFileSystemName(const CountedString& name) {
+    return cp437::ToUtf8(name);
+}
+CountedString FromFileSystemName(const std::string& utf8) {
+    return cp437::FromUtf8(utf8);
+}
 
 bool EraseFile(const CountedString& name) {
     std::string path = name;
@@ -406,8 +440,8 @@ DateTime UnpackTime(std::int32_t packed) {
     std::uint32_t p = static_cast<std::uint32_t>(packed);
     std::uint32_t date = p >> 16, time = p & 0xFFFF;
     return {static_cast<int>((date >> 9) + 1980), static_cast<int>((date >> 5) & 15),
-            static_cast<int>(date & 31), static_cast<int>(time >> 11),
-            static_cast<int>((time >> 5) & 63), static_cast<int>((time & 31) * 2)};
+            static_cast<int>(date & 31),          static_cast<int>(time >> 11),
+            static_cast<int>((time >> 5) & 63),   static_cast<int>((time & 31) * 2)};
 }
 
 int FindFirst(const CountedString& mask, Byte attributes, SearchRec& rec) {
@@ -438,8 +472,8 @@ int FindFirst(const CountedString& mask, Byte attributes, SearchRec& rec) {
         r.Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
         std::tm tm{};
         ::localtime_r(&st.st_mtime, &tm);
-        r.Time = PackTime({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                           tm.tm_sec});
+        r.Time = PackTime(
+            {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
         r.Attr = S_ISDIR(st.st_mode) ? AttrDirectory : AttrArchive;
         if (::access(full.c_str(), W_OK) != 0) r.Attr |= AttrReadOnly;
         if (name[0] == '.' && name != "." && name != "..") r.Attr |= AttrHidden;
@@ -486,7 +520,8 @@ std::int64_t FreeDiskSpace(int drive) {
     if (drive != 0 && drive != 3) return -1;
     struct statvfs s;
     if (::statvfs(".", &s) != 0) return -1;
-    std::int64_t bytes = static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
+    std::int64_t bytes =
+        static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
     return std::min<std::int64_t>(bytes, INT32_MAX);
 }
 
@@ -531,7 +566,9 @@ void Randomize() {
     RandomSeed(static_cast<std::uint32_t>(((t.Hour * 60 + t.Min) * 60 + t.Sec) * 100 + t.Hund) ^
                static_cast<std::uint32_t>(::getpid()));
 }
-void RandomSeed(std::uint32_t s) { randomGenerator.seed(s); }
+void RandomSeed(std::uint32_t s) {
+    randomGenerator.seed(s);
+}
 int RandomBelow(int n) {
     if (n <= 1) return 0;
     return std::uniform_int_distribution<int>(0, n - 1)(randomGenerator);

@@ -30,7 +30,7 @@ void SetIoResult(int code);  // for the services themselves
 
 // A file of fixed-size records (a record size of 1 makes it a file of bytes).
 class RecordFile {
-public:
+  public:
     RecordFile() = default;
     ~RecordFile() { Close(); }
     RecordFile(const RecordFile&) = delete;
@@ -39,17 +39,17 @@ public:
     bool OpenExisting(const CountedString& name, int recordSize);  // read and write
     bool OpenForReading(const CountedString& name, int recordSize);
     bool Create(const CountedString& name, int recordSize);  // create or truncate
-    bool Read(void* record);          // one whole record or an I/O error
+    bool Read(void* record);                                 // one whole record or an I/O error
     bool Write(const void* record);
-    bool Seek(std::int64_t record);   // by record number from 0
+    bool Seek(std::int64_t record);  // by record number from 0
     bool Eof();
-    std::int64_t Size();              // in records
+    std::int64_t Size();  // in records
     // Reads up to n bytes; *got (when given) tells how many; fewer than n is an I/O error.
     bool BlockRead(void* buffer, std::size_t n, std::size_t* got = nullptr);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
     int recordSize_ = 1;
 };
@@ -59,7 +59,7 @@ private:
 // before character 26, or at the physical end. A longer line than maxLength is cut and its
 // rest skipped. Eof is true at the physical end and in front of character 26.
 class TextFile {
-public:
+  public:
     TextFile() = default;
     ~TextFile() { Close(); }
     TextFile(const TextFile&) = delete;
@@ -71,7 +71,7 @@ public:
     void Close();
     bool IsOpen() const { return open_; }
 
-private:
+  private:
     int Peek();
     int Get();
     std::string text_;  // the whole file, already CP437
@@ -86,16 +86,15 @@ bool FileExists(const CountedString& name);
 // Names: absolute, "." and ".." resolved, case kept; "C:" (any case) stands for the root.
 CountedString ExpandFileName(const CountedString& name);
 struct SplitName {
-    CountedString Dir;   // with trailing "/"
+    CountedString Dir;  // with trailing "/"
     CountedString Name;
-    CountedString Ext;   // with its dot, or empty
+    CountedString Ext;  // with its dot, or empty
 };
 SplitName SplitPath(const CountedString& path);
 
 // Directory search.
-inline constexpr Byte AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04,
-                      AttrVolume = 0x08, AttrDirectory = 0x10, AttrArchive = 0x20,
-                      AttrAnyFile = 0x3F;
+inline constexpr Byte AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04, AttrVolume = 0x08,
+                      AttrDirectory = 0x10, AttrArchive = 0x20, AttrAnyFile = 0x3F;
 struct SearchRec {
     CountedString Name;
     std::int64_t Size = 0;
@@ -116,9 +115,9 @@ DateTime UnpackTime(std::int32_t packed);
 std::int32_t PackTime(const DateTime& dt);
 
 // Directories: drive 0 = current, 3 = C:. Other drives do not exist.
-CountedString CurrentDirectory(int drive = 0);  // I/O result set when it fails
+CountedString CurrentDirectory(int drive = 0);    // I/O result set when it fails
 bool ChangeDirectory(const CountedString& path);  // "C:" changes the drive (always C)
-std::int64_t FreeDiskSpace(int drive = 0);         // bytes clamped to 32 bits; -1: no drive
+std::int64_t FreeDiskSpace(int drive = 0);        // bytes clamped to 32 bits; -1: no drive
 
 // Runs a program from its path alone, never through a shell: 0 ran, 2 file not found,
 // 3 directory not found, 5 not allowed, 8 out of memory, 11 not a program.
@@ -135,7 +134,7 @@ struct TimeOfDay {
     int Hour, Min, Sec, Hund;
 };
 TimeOfDay GetTimeOfDay();
-void Randomize();                 // seeds from the time of day
+void Randomize();                  // seeds from the time of day
 void RandomSeed(std::uint32_t s);  // fixed seed (tests)
 int RandomBelow(int n);            // uniform in 0..n-1
 

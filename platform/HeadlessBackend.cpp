@@ -1,5 +1,7 @@
 #include "platform/HeadlessBackend.h"
 
+#include "platform/Console.h"
+
 #include "platform/Dos.h"
 #include "platform/KeyQueue.h"
 #include "platform/Timer.h"
@@ -39,8 +41,14 @@ bool HeadlessBackend::DeliverDue() {
         any = true;
         lastActivity_ = now;
         switch (e.kind) {
-            case ScriptEvent::Key: PushKey(e.value); break;
-            case ScriptEvent::Extended: PushExtendedKey(e.value); break;
+            case ScriptEvent::Key:
+                seenAtKey.push_back(TextScreen());
+                PushKey(e.value);
+                break;
+            case ScriptEvent::Extended:
+                seenAtKey.push_back(TextScreen());
+                PushExtendedKey(e.value);
+                break;
             case ScriptEvent::Press:
             case ScriptEvent::Release: {
                 bool down = e.kind == ScriptEvent::Press;
@@ -53,7 +61,9 @@ bool HeadlessBackend::DeliverDue() {
                 PushKey(3);
                 SignalCtrlBreak();
                 break;
-            case ScriptEvent::EndRequest: RequestEnd(); break;
+            case ScriptEvent::EndRequest:
+                RequestEnd();
+                break;
         }
         // A key is one event: the program sees it before the next one arrives.
         if (e.kind == ScriptEvent::Key || e.kind == ScriptEvent::Extended) break;
@@ -78,7 +88,9 @@ void HeadlessBackend::PollInput(int timeoutMs) {
     if (script_.empty() && now - lastActivity_ > idleLimitMs) Halt(ScriptEndedCode);
 }
 
-void HeadlessBackend::SleepMs(unsigned ms) { Advance(now + ms); }
+void HeadlessBackend::SleepMs(unsigned ms) {
+    Advance(now + ms);
+}
 
 void HeadlessBackend::SetTone(unsigned divisor) {
     if (divisor == currentTone_) return;

@@ -12,8 +12,8 @@
 
 struct ScriptEvent {
     enum Kind { Key, Extended, Press, Release, CtrlBreak, EndRequest } kind;
-    Byte value;               // key value, scan code, or a Modifier for Press/Release
-    std::uint64_t atMs = 0;   // not delivered before this virtual time
+    Byte value;              // key value, scan code, or a Modifier for Press/Release
+    std::uint64_t atMs = 0;  // not delivered before this virtual time
 };
 
 enum Modifier : Byte { ModAlt = 1, ModLeftShift = 2, ModRightShift = 4 };
@@ -24,7 +24,7 @@ struct ToneRecord {
 };
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     // Script building: each call appends one event.
     HeadlessBackend& Key(Byte value, std::uint64_t atMs = 0);
     HeadlessBackend& Keys(std::string_view cp437Text);  // plain keys, one each
@@ -45,6 +45,8 @@ public:
     std::vector<ToneRecord> tones;
     std::vector<std::string> childrenRun;
     int bells = 0;
+    // The screen as the user saw it when each scripted key arrived (index = key number).
+    std::vector<ScreenImage> seenAtKey;
     int presents = 0;
     DisplayState lastPresented{};
     bool textModeAccepted = true;
@@ -66,7 +68,7 @@ public:
     void Shutdown() override {}
     bool VirtualClock() const override { return true; }
 
-private:
+  private:
     void Advance(std::uint64_t to);
     bool DeliverDue();
     std::deque<ScriptEvent> script_;

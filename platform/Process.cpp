@@ -25,12 +25,19 @@ int SpawnAndWait(const std::string& utf8Path) {
     int err = posix_spawn(&pid, utf8Path.c_str(), nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
     switch (err) {
-        case 0: break;
-        case ENOENT: return 2;
-        case ENOTDIR: return 3;
-        case ENOMEM: case E2BIG: return 8;
-        case ENOEXEC: return 11;
-        default: return 5;
+        case 0:
+            break;
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+            return 3;
+        case ENOMEM:
+        case E2BIG:
+            return 8;
+        case ENOEXEC:
+            return 11;
+        default:
+            return 5;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

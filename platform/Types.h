@@ -23,7 +23,9 @@ inline constexpr int ScreenRows = 25;
 using ScreenImage = std::array<Byte, ScreenCols * ScreenRows * 2>;
 static_assert(sizeof(ScreenImage) == 4000);
 
-constexpr int CellOffset(int col, int row) { return ((row - 1) * ScreenCols + (col - 1)) * 2; }
+constexpr int CellOffset(int col, int row) {
+    return ((row - 1) * ScreenCols + (col - 1)) * 2;
+}
 
 // Text of up to 255 CP437 bytes; a smaller capacity is kept by its users.
 using CountedString = std::string;

@@ -90,10 +90,18 @@ bool InputBox(std::string_view title, std::string_view prompt, int maxLength, Co
             }
         } else if (k == 0) {
             switch (ReadKey()) {
-                case Scan::Left: if (pos > 1) --pos; break;
-                case Scan::Right: if (pos < len() + 1) ++pos; break;
-                case Scan::Home: pos = 1; break;
-                case Scan::End: pos = len() + 1; break;
+                case Scan::Left:
+                    if (pos > 1) --pos;
+                    break;
+                case Scan::Right:
+                    if (pos < len() + 1) ++pos;
+                    break;
+                case Scan::Home:
+                    pos = 1;
+                    break;
+                case Scan::End:
+                    pos = len() + 1;
+                    break;
                 case Scan::Del:
                     if (pos <= len()) text.erase(static_cast<std::size_t>(pos - 1), 1);
                     writeFrom(std::min(pos, len() + 1), true);
@@ -102,7 +110,8 @@ bool InputBox(std::string_view title, std::string_view prompt, int maxLength, Co
                     insert = !insert;
                     SetCursorShape(insert ? 3 : 1);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }

@@ -26,9 +26,13 @@ void WriteByteAt(int col, int row, Byte ch) {
 
 }  // namespace
 
-void InitScreenPrimitives(const Byte* overwriteMode) { ui.overwriteMode = overwriteMode; }
+void InitScreenPrimitives(const Byte* overwriteMode) {
+    ui.overwriteMode = overwriteMode;
+}
 
-const FrameChars& FrameStyleChars(int style) { return FrameStyles[std::clamp(style, 0, 2)]; }
+const FrameChars& FrameStyleChars(int style) {
+    return FrameStyles[std::clamp(style, 0, 2)];
+}
 
 void CheckVideoMode() {
     int mode = CurrentVideoMode();
@@ -57,10 +61,18 @@ void FillAttr(int col, int row, int width, int height, Byte attr) {
 void SetCursorShape(int kind) {
     if (kind == 0) kind = (ui.overwriteMode && *ui.overwriteMode) ? 2 : 3;
     switch (kind) {
-        case 1: SetCursorLines(0, 7); break;
-        case 2: SetCursorLines(3, 7); break;
-        case 3: SetCursorLines(5, 7); break;
-        default: SetCursorLines(3, 0); break;
+        case 1:
+            SetCursorLines(0, 7);
+            break;
+        case 2:
+            SetCursorLines(3, 7);
+            break;
+        case 3:
+            SetCursorLines(5, 7);
+            break;
+        default:
+            SetCursorLines(3, 0);
+            break;
     }
 }
 
@@ -86,8 +98,8 @@ void DrawFrame(int left, int top, int right, int bottom, int style, std::string_
     WriteAt(left + (width - length) / 2, top, title.substr(0, static_cast<std::size_t>(shown)));
 }
 
-Window OpenWindow(int col, int row, int width, int height, std::string_view title,
-                  int frameStyle, Byte attr) {
+Window OpenWindow(int col, int row, int width, int height, std::string_view title, int frameStyle,
+                  Byte attr) {
     SetOutputArea(1, 1, ScreenCols, ScreenRows);
     Window w(std::make_unique<WindowRecord>());
     w->Col = static_cast<Byte>(col);
@@ -143,7 +155,9 @@ void Window::Close() {
     SetOutputArea(1, 1, ScreenCols, ScreenRows);
 }
 
-void CloseWindow(Window& w) { w.Close(); }
+void CloseWindow(Window& w) {
+    w.Close();
+}
 
 void WriteTopLine(const Window& w, std::string_view text) {
     Byte saved = DrawAttr;

@@ -39,7 +39,7 @@ struct WindowRecord {
 // An open window: closing it (CloseWindow, or leaving its scope) puts back the cells it
 // covered and the DrawAttr of its opening. Windows close in reverse order of opening.
 class Window {
-public:
+  public:
     Window() = default;
     explicit Window(std::unique_ptr<WindowRecord> record) : record_(std::move(record)) {}
     Window(Window&& other) noexcept = default;
@@ -53,12 +53,12 @@ public:
     explicit operator bool() const { return record_ != nullptr; }
     void Close();
 
-private:
+  private:
     std::unique_ptr<WindowRecord> record_;
 };
 
-Window OpenWindow(int col, int row, int width, int height, std::string_view title,
-                  int frameStyle, Byte attr);
+Window OpenWindow(int col, int row, int width, int height, std::string_view title, int frameStyle,
+                  Byte attr);
 void SelectWindow(const Window& w);
 void CloseWindow(Window& w);  // w is empty afterwards
 void WriteTopLine(const Window& w, std::string_view text);

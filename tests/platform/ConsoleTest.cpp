@@ -8,7 +8,7 @@
 namespace {
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { backend = &FreshHeadless(); }
     HeadlessBackend* backend = nullptr;
 };
@@ -165,7 +165,9 @@ TEST(Cp437Test, LiteralsAndConversions) {
     constexpr auto hint = "Weiter mit [<─┘]"_cp;
     static_assert(hint.size() == 16);
     EXPECT_EQ(std::string_view(hint).substr(12, 3), "<\xC4\xD9");
-    EXPECT_EQ(std::string("Grüße ☺ ß"_cp), "Gr\x81\xE1" "e \x01 \xE1");
+    EXPECT_EQ(std::string("Grüße ☺ ß"_cp),
+              "Gr\x81\xE1"
+              "e \x01 \xE1");
     // All 256 codes go to UTF-8 and back unchanged, controls as their glyphs.
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class DosTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FreshHeadless();
         char tmpl[] = "/tmp/dostestXXXXXX";
@@ -91,12 +91,16 @@ TEST_F(DosTest, TextLinesEndAtCrLfLoneLfAndBeforeCharacter26) {
 
 TEST_F(DosTest, Utf8TextIsReadAsCp437) {
     Write("u.txt", "Größe ☺\n");
-    Write("c.txt", "Gr\x94\xE1" "e\r\n");
+    Write("c.txt",
+          "Gr\x94\xE1"
+          "e\r\n");
     TextFile t;
     ASSERT_TRUE(t.OpenForReading("u.txt"));
     EXPECT_EQ(t.ReadLine(), std::string("Größe ☺"_cp));
     ASSERT_TRUE(t.OpenForReading("c.txt"));
-    EXPECT_EQ(t.ReadLine(), "Gr\x94\xE1" "e");
+    EXPECT_EQ(t.ReadLine(),
+              "Gr\x94\xE1"
+              "e");
 }
 
 TEST_F(DosTest, ExpandAndSplitNames) {
@@ -138,7 +142,8 @@ TEST_F(DosTest, FindListsAttributesDotDotAndHiddenNames) {
     Write(cp437::ToUtf8("Grüße.ZOK"_cp), "z");
     std::map<std::string, Byte> seen;
     SearchRec r;
-    for (int st = FindFirst("*.*", AttrAnyFile, r); st == 0; st = FindNext(r)) seen[r.Name] = r.Attr;
+    for (int st = FindFirst("*.*", AttrAnyFile, r); st == 0; st = FindNext(r))
+        seen[r.Name] = r.Attr;
     EXPECT_EQ(seen.count("."), 1u);
     EXPECT_EQ(seen[".."] & AttrDirectory, AttrDirectory);
     EXPECT_EQ(seen["Ordner"] & AttrDirectory, AttrDirectory);

@@ -29,12 +29,17 @@ std::optional<int> RunUntilHalt(const std::function<void()>& body) {
     return std::nullopt;
 }
 
-Byte CharAt(int col, int row) { return TextScreen()[CellOffset(col, row)]; }
-Byte AttrAt(int col, int row) { return TextScreen()[CellOffset(col, row) + 1]; }
+Byte CharAt(int col, int row) {
+    return TextScreen()[CellOffset(col, row)];
+}
+Byte AttrAt(int col, int row) {
+    return TextScreen()[CellOffset(col, row) + 1];
+}
 
 std::string RowText(int row, int col, int count) {
     std::string s;
-    for (int c = col; c < col + count && c <= ScreenCols; ++c) s += static_cast<char>(CharAt(c, row));
+    for (int c = col; c < col + count && c <= ScreenCols; ++c)
+        s += static_cast<char>(CharAt(c, row));
     return s;
 }
 

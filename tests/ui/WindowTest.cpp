@@ -15,7 +15,7 @@ void FillPattern() {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FreshHeadless(); }
 };
 
@@ -44,7 +44,8 @@ TEST_F(WindowTest, CursorShapes) {
         int kind;
         Byte overwrite;
         int start, end;
-    } cases[] = {{0, 0, 5, 7}, {0, 1, 3, 7}, {1, 0, 0, 7}, {2, 0, 3, 7}, {3, 1, 5, 7}, {4, 0, 3, 0}};
+    } cases[] = {{0, 0, 5, 7}, {0, 1, 3, 7}, {1, 0, 0, 7},
+                 {2, 0, 3, 7}, {3, 1, 5, 7}, {4, 0, 3, 0}};
     for (const Case& c : cases) {
         overwrite = c.overwrite;
         SetCursorShape(c.kind);

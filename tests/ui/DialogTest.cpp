@@ -1,0 +1,118 @@
+// MessageBox geometry and keys, InputBox editing.
+#include <gtest/gtest.h>
+
+#include "platform/Console.h"
+#include "platform/Cp437.h"
+#include "tests/support/Scenario.h"
+#include "ui/Dialogs.h"
+#include "ui/Screen.h"
+
+namespace {
+
+TEST(MessageBoxTest, GeometryTextsAndRestoredScreen) {
+    HeadlessBackend& b = FreshHeadless();
+    b.Key('x', 100).Ext(Scan::F1, 100).Key(KeyEnter, 200);
+    ScreenImage before = TextScreen();
+    DrawAttr = 0x1E;
+    EXPECT_TRUE(MessageBox("Die Zeile ist zu lang!", "", "Weiter mit [<─┘]"_cp));
+    ASSERT_FALSE(b.seenAtKey.empty());
+    const ScreenImage& seen = b.seenAtKey[0];  // the box as the first key found it
+    auto at = [&](int c, int r) { return seen[CellOffset(c, r)]; };
+    EXPECT_EQ(at(28, 9), 0xC9);  // column 40 - (22 + 3) div 2, width 26
+    EXPECT_EQ(at(53, 9), 0xBB);
+    EXPECT_EQ(at(53, 13), 0xBC);
+    std::string row10, row12;
+    for (int c = 29; c <= 52; ++c) {
+        row10 += static_cast<char>(at(c, 10));
+        row12 += static_cast<char>(at(c, 12));
+    }
+    EXPECT_EQ(row10, " Die Zeile ist zu lang! ");
+    EXPECT_EQ(row12, std::string(7, ' ') + std::string("Weiter mit [<─┘]"_cp) + " ");
+    EXPECT_EQ(seen[CellOffset(30, 11) + 1], 0x70);
+    EXPECT_TRUE(TextScreen() == before);
+    EXPECT_EQ(DrawAttr, 0x1E);
+}
+
+TEST(MessageBoxTest, EscGivesFalseAndOtherKeysAreSkipped) {
+    FreshHeadless().Keys("ab ").Ext(Scan::Down).Key(KeyEsc);
+    EXPECT_FALSE(MessageBox("Frage?", "Nein mit [Esc]", "Ja"));
+    EXPECT_EQ(CursorStartLine(), 5);  // the editing cursor again (insert mode)
+}
+
+struct InputCase {
+    const char* name;
+    std::string initial;
+    int maxLength;
+    std::function<void(HeadlessBackend&)> keys;
+    bool result;
+    std::string text;
+};
+
+class InputBoxTest : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(InputBoxTest, Edits) {
+    const InputCase& c = GetParam();
+    HeadlessBackend& b = FreshHeadless();
+    c.keys(b);
+    CountedString text = c.initial;
+    EXPECT_EQ(InputBox(" Titel ", "Name: ", c.maxLength, text), c.result);
+    EXPECT_EQ(text, c.text);
+}
+
+auto Type(std::string s) {
+    return [s](HeadlessBackend& b) { b.Keys(s).Key(KeyEnter); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputBoxTest,
+    ::testing::Values(
+        InputCase{"Typed", "", 10, Type("abc"), true, "abc"},
+        InputCase{"Trimmed", "", 10, Type("  ab  "), true, "ab"},
+        InputCase{"BlanksOnly", "", 10, Type("   "), true, ""},
+        InputCase{"EscGivesInitialTrimmed", " alt ", 10,
+                  [](HeadlessBackend& b) { b.Keys("xyz").Key(KeyEsc); }, false, "alt"},
+        InputCase{"FullFieldLastPositionReplaced", "abcde", 5,
+                  [](HeadlessBackend& b) { b.Ext(Scan::Left).Keys("XY").Key(KeyEnter); }, true,
+                  "abcdY"},
+        InputCase{"FullTextCursorAfterEndChangesNothing", "abcde", 5, Type("X"), true, "abcde"},
+        InputCase{
+            "InsertInMiddlePushesLastOut", "abcde", 5,
+            [](HeadlessBackend& b) { b.Ext(Scan::Home).Ext(Scan::Right).Keys("X").Key(KeyEnter); },
+            true, "aXbcd"},
+        InputCase{
+            "OverwriteMode", "abcde", 8,
+            [](HeadlessBackend& b) { b.Ext(Scan::Home).Ext(Scan::Ins).Keys("XY").Key(KeyEnter); },
+            true, "XYcde"},
+        InputCase{"BackspaceAtStartAndDelAfterEndChangeNothing", "ab", 8,
+                  [](HeadlessBackend& b) {
+                      b.Ext(Scan::Del).Ext(Scan::Home).Key(KeyBackspace).Key(KeyEnter);
+                  },
+                  true, "ab"},
+        InputCase{"BackspaceAndDel", "abcd", 8,
+                  [](HeadlessBackend& b) {
+                      b.Key(KeyBackspace).Ext(Scan::Home).Ext(Scan::Del).Key(KeyEnter);
+                  },
+                  true, "bc"},
+        InputCase{"LongerInitialWidensTheField", std::string(60, 'x'), 50,
+                  [](HeadlessBackend& b) { b.Key(KeyBackspace).Keys("yz").Key(KeyEnter); }, true,
+                  std::string(59, 'x') + "z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputBoxGeometryTest, FieldPositions) {
+    HeadlessBackend& b = FreshHeadless();
+    b.Key(KeyEnter);
+    CountedString text = "abc";
+    InputBox("", "Dateiname: ", 50, text);
+    ASSERT_EQ(b.seenAtKey.size(), 1u);
+    const ScreenImage& seen = b.seenAtKey[0];
+    auto attr = [&](int c) { return seen[CellOffset(c, 11) + 1]; };
+    EXPECT_EQ(seen[CellOffset(7, 10)], 0xC9);  // column 7, width 68
+    EXPECT_EQ(seen[CellOffset(74, 10)], 0xBB);
+    EXPECT_EQ(seen[CellOffset(22, 11)], 'a');  // field positions 22..71
+    EXPECT_EQ(attr(21), 0x07);                 // the blank before the field
+    EXPECT_EQ(attr(72), 0x07);                 // and after it
+    EXPECT_EQ(attr(73), 0x70);                 // the last interior column
+    EXPECT_EQ(attr(20), 0x70);
+}
+
+}  // namespace
