@@ -1,0 +1,24 @@
+#include "project/PictureLoad.h"
+
+#include "core/ProgramState.h"
+#include "platform/Console.h"
+#include "project/FileDialog.h"
+#include "runner/Bmp.h"
+#include "ui/Screen.h"
+
+void LoadPicture() {
+    // The file dialog hands its choice over in ProjectFileName.
+    const CountedString projectName = State.ProjectFileName;
+    if (!ChooseFile()) return;
+    StorePage(State.CurrentPage);
+    if (ShowBmp(State.ProjectFileName)) {
+        while (ReadKey() != KeyEsc) {
+        }
+        SetTextMode();
+        ShowPage(State.CurrentPage);
+        SetCursorShape(0);
+    } else {
+        ShowPage(State.CurrentPage);
+    }
+    State.ProjectFileName = projectName;
+}

@@ -1,0 +1,141 @@
+#include "runner/Bmp.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Console.h"
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+constexpr std::array<Byte, 17> PaletteRegisterTable = {0, 1,  2,  3,  4,  5,  6,  7, 8,
+                                                       9, 10, 11, 12, 13, 14, 15, 0};
+
+std::uint32_t Le32(const BmpHeader& h, std::size_t at) {
+    return static_cast<std::uint32_t>(h[at]) | static_cast<std::uint32_t>(h[at + 1]) << 8 |
+           static_cast<std::uint32_t>(h[at + 2]) << 16 |
+           static_cast<std::uint32_t>(h[at + 3]) << 24;
+}
+unsigned Le16(const BmpHeader& h, std::size_t at) {
+    return h[at] | h[at + 1] << 8;
+}
+
+void Notice(std::string_view message) {
+    MessageBox(message, "", "Weiter mit [<─┘]"_cp);
+}
+
+// A message line holds at most 76 characters; a longer path keeps its end.
+constexpr std::size_t LongestMessage = 76;
+
+void NotFound(const CountedString& path) {
+    const std::string before = "Grafikdatei: ", after = " nicht gefunden!";
+    std::size_t room = LongestMessage - before.size() - after.size();
+    CountedString shown =
+        path.size() <= room ? path : "..." + path.substr(path.size() - (room - 3));
+    Notice(before + shown + after);
+}
+
+// The two pixels of each byte of a 4-bit row, high nibble left.
+struct NibblePairs {
+    std::array<std::array<Byte, 2>, 256> Pair{};
+    constexpr NibblePairs() {
+        for (int b = 0; b < 256; ++b)
+            Pair[b] = {static_cast<Byte>(b >> 4), static_cast<Byte>(b & 15)};
+    }
+};
+constexpr NibblePairs Nibbles;
+
+// Draws the first `bytes` bytes of a stored row into frame row y.
+void DrawRow(Byte* frameRow, const Byte* data, std::size_t bytes, unsigned bits) {
+    if (bits == 4) {
+        for (std::size_t i = 0; i < bytes; ++i)
+            std::memcpy(frameRow + 2 * i, Nibbles.Pair[data[i]].data(), 2);
+    } else {
+        for (std::size_t i = 0; i < bytes; ++i)
+            for (int k = 0; k < 8; ++k) frameRow[8 * i + k] = (data[i] >> (7 - k)) & 1;
+    }
+}
+
+}  // namespace
+
+void SetPixel(int x, int y, Byte colour) {
+    PutPixel(x, y, colour);
+}
+
+bool ShowBmp(const CountedString& path) {
+    BmpHeader header{};
+    {
+        RecordFile file;
+        if (!file.OpenForReading(path, static_cast<int>(BmpLayout::HeaderSize))) {
+            IoResult();
+            NotFound(path);
+            return false;
+        }
+        bool read = file.Read(header.data());
+        IoResult();
+        unsigned bits = Le16(header, BmpLayout::BitsPerPixel);
+        if (!read || header[0] != 'B' || header[1] != 'M' || (bits != 4 && bits != 1) ||
+            Le32(header, BmpLayout::Width) != GraphicsWidth ||
+            Le32(header, BmpLayout::Height) != GraphicsHeight ||
+            Le32(header, BmpLayout::Compression) != 0) {
+            MessageBox("Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor!",
+                       "(nur 640x480 Pixel mit 16 oder 2 Farben)", "Weiter mit [<─┘]"_cp);
+            return false;
+        }
+    }
+    const unsigned bits = Le16(header, BmpLayout::BitsPerPixel);
+
+    RecordFile file;
+    if (!file.OpenForReading(path, 1)) {  // the file went away since the header was read
+        IoResult();
+        NotFound(path);
+        return false;
+    }
+    std::array<Byte, 64> colourTable{};
+    if (bits == 4 &&
+        !(file.Seek(BmpLayout::ColourTable) && file.BlockRead(colourTable.data(), 64))) {
+        IoResult();
+        file.Close();
+        Notice("Grafikdatei (Pal) defekt!");
+        return false;
+    }
+
+    SetGraphicsMode();
+    SetPaletteRegisters(PaletteRegisterTable);
+    std::array<Byte, 16 * 3> dac{};
+    if (bits == 4) {
+        for (int i = 0; i < 16; ++i) {
+            dac[i * 3 + 0] = colourTable[i * 4 + 2] >> 2;  // red
+            dac[i * 3 + 1] = colourTable[i * 4 + 1] >> 2;  // green
+            dac[i * 3 + 2] = colourTable[i * 4 + 0] >> 2;  // blue
+        }
+        SetColourRegisters(0, 16, dac.data());
+    } else {
+        dac[3] = dac[4] = dac[5] = 63;  // 0 black, 1 white, whatever the file says
+        SetColourRegisters(0, 2, dac.data());
+    }
+
+    // All rows in one read, drawn straight into the frame from the bottom up; the rows of
+    // a file that ends early are drawn as far as they go.
+    const std::size_t rowBytes = GraphicsWidth * bits / 8;
+    std::vector<Byte> rows(rowBytes * GraphicsHeight);
+    std::size_t got = 0;
+    bool complete = file.Seek(Le32(header, BmpLayout::PixelOffset)) &&
+                    file.BlockRead(rows.data(), rows.size(), &got);
+    IoResult();
+    file.Close();
+    Byte* frame = Graphics().Pixels.data();
+    for (int stored = 0; stored < GraphicsHeight && got > 0; ++stored) {
+        std::size_t bytes = std::min(got, rowBytes);
+        int y = GraphicsHeight - 1 - stored;
+        DrawRow(frame + static_cast<std::size_t>(y) * GraphicsWidth,
+                rows.data() + stored * rowBytes, bytes, bits);
+        got -= bytes;
+    }
+    if (complete) return true;
+    SetTextMode();
+    Notice("Grafikdatei unvollständig!"_cp);
+    return false;
+}

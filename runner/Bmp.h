@@ -1,0 +1,29 @@
+// Showing a BMP picture of 640x480 pixels with 16 or 2 colours in the 640x480 16-colour
+// graphics mode.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Types.h"
+
+// The first 38 bytes of the file: the file header and the start of the information header.
+namespace BmpLayout {
+inline constexpr std::size_t HeaderSize = 38;
+inline constexpr std::size_t Signature = 0;      // "BM"
+inline constexpr std::size_t PixelOffset = 10;   // 32-bit: where the rows begin
+inline constexpr std::size_t Width = 18;         // 32-bit
+inline constexpr std::size_t Height = 22;        // 32-bit; positive: rows from the bottom up
+inline constexpr std::size_t BitsPerPixel = 28;  // 16-bit
+inline constexpr std::size_t Compression = 30;   // 32-bit
+inline constexpr std::size_t ColourTable = 54;   // 16 entries of blue, green, red, reserved
+}  // namespace BmpLayout
+using BmpHeader = std::array<Byte, BmpLayout::HeaderSize>;
+static_assert(BmpLayout::Compression + 4 <= BmpLayout::HeaderSize);
+
+// True with the whole picture on the screen in graphics mode; false after a message, the
+// display in text mode (cleared when the failure came while the rows were drawn).
+bool ShowBmp(const CountedString& path);
+
+// One pixel of the frame: x 0..639, y 0..479 from the top, colour 0..15.
+void SetPixel(int x, int y, Byte colour);
