@@ -1,34 +1,13 @@
-// For the tests of modal loops (brushes, picker, palette, dialogs): a headless backend that
-// keeps a copy of the screen each time a key arrives, that is what the user saw when
-// pressing it, since the window is gone once the loop has ended.
+// For the tests of modal loops (brushes, picker, palette, page dialogs): cell access on the
+// screens that the headless backend kept at each key, what the user saw when pressing it.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Console.h"
 #include "platform/HeadlessBackend.h"
-#include "platform/KeyQueue.h"
 #include "tests/support/Scenario.h"
-
-class SeeingBackend : public HeadlessBackend {
-  public:
-    std::vector<ScreenImage> seen;
-    void PollInput(int timeoutMs) override {
-        bool wasEmpty = KeyQueueEmpty();
-        HeadlessBackend::PollInput(timeoutMs);
-        if (wasEmpty && !KeyQueueEmpty()) seen.push_back(TextScreen());
-    }
-};
-
-inline SeeingBackend& FreshSeeing() {
-    FreshHeadless();
-    auto backend = std::make_unique<SeeingBackend>();
-    SeeingBackend& ref = *backend;
-    InstallBackend(std::move(backend));
-    return ref;
-}
 
 inline Byte ChOf(const ScreenImage& s, int col, int row) {
     return s[CellOffset(col, row)];

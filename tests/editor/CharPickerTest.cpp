@@ -14,7 +14,7 @@ class CharPickerTest : public ::testing::Test {
   protected:
     void SetUp() override { Fresh(); }
     void Fresh() {
-        backend = &FreshSeeing();
+        backend = &FreshHeadless();
         InitProgramState();
         InitCharPicker();
         AddPage();
@@ -32,7 +32,7 @@ class CharPickerTest : public ::testing::Test {
     void Moves(Byte scan, int times) {
         for (int i = 0; i < times; ++i) backend->Ext(scan);
     }
-    SeeingBackend* backend = nullptr;
+    HeadlessBackend* backend = nullptr;
     Byte ch = 0;
 };
 
@@ -50,7 +50,7 @@ void ExpectHighlightAt(const ScreenImage& s, int c, int r) {
 TEST_F(CharPickerTest, ShowsEveryCharacterInItsCell) {
     backend->Key(KeyEsc);
     Pick();
-    const ScreenImage& s = backend->seen.at(0);
+    const ScreenImage& s = backend->seenAtKey.at(0);
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 32; ++c) {
             ASSERT_EQ(ChOf(s, 9 + 2 * c, 5 + 2 * r), 32 * r + c) << c << "," << r;
@@ -67,7 +67,7 @@ TEST_F(CharPickerTest, FirstOpeningStartsOnCodeZeroWhichGivesABlank) {
     backend->Key(KeyEnter);
     EXPECT_TRUE(Pick());
     EXPECT_EQ(ch, ' ');
-    ExpectHighlightAt(backend->seen.at(0), 0, 0);
+    ExpectHighlightAt(backend->seenAtKey.at(0), 0, 0);
 }
 
 TEST_F(CharPickerTest, ArrowsMoveWithinTheGridWithoutWrapping) {
@@ -96,7 +96,7 @@ TEST_F(CharPickerTest, ArrowsMoveWithinTheGridWithoutWrapping) {
         EXPECT_EQ(ch, c.ch);
         EXPECT_EQ(Picker.PickCol, c.col);
         EXPECT_EQ(Picker.PickRow, c.row);
-        ExpectHighlightAt(backend->seen.back(), c.col, c.row);
+        ExpectHighlightAt(backend->seenAtKey.back(), c.col, c.row);
     }
 }
 
@@ -109,13 +109,13 @@ TEST_F(CharPickerTest, PositionIsKeptAfterEscAndForTheNextOpening) {
     backend->Key(KeyEnter);
     EXPECT_TRUE(Pick());
     EXPECT_EQ(ch, 67);
-    ExpectHighlightAt(backend->seen.back(), 3, 2);
+    ExpectHighlightAt(backend->seenAtKey.back(), 3, 2);
     // Only the old block lost its highlight when moving.
     Moves(Scan::Left, 1);
     backend->Key(KeyEnter);
     EXPECT_TRUE(Pick());
-    EXPECT_EQ(AttrOf(backend->seen.back(), 16, 9), 0x70);
-    ExpectHighlightAt(backend->seen.back(), 2, 2);
+    EXPECT_EQ(AttrOf(backend->seenAtKey.back(), 16, 9), 0x70);
+    ExpectHighlightAt(backend->seenAtKey.back(), 2, 2);
 }
 
 TEST_F(CharPickerTest, TitleGetsOneMoreBlankOnEachSide) {
@@ -134,7 +134,7 @@ TEST_F(CharPickerTest, TitleGetsOneMoreBlankOnEachSide) {
         Fresh();
         backend->Key(KeyEsc);
         Pick(c.title);
-        const ScreenImage& s = backend->seen.at(0);
+        const ScreenImage& s = backend->seenAtKey.at(0);
         std::string shown = c.shown;
         EXPECT_EQ(TextOf(s, c.col, 3, static_cast<int>(shown.size())), shown);
         EXPECT_EQ(ChOf(s, c.col - 1, 3), 0xCD);

@@ -14,7 +14,7 @@ class ColourPaletteTest : public ::testing::Test {
   protected:
     void SetUp() override { Fresh(); }
     void Fresh() {
-        backend = &FreshSeeing();
+        backend = &FreshHeadless();
         InitProgramState();
         AddPage();
         ShowPage(1);
@@ -27,7 +27,7 @@ class ColourPaletteTest : public ::testing::Test {
         ASSERT_FALSE(RunUntilHalt(ColourPalette).has_value());
         EXPECT_EQ(TextScreen(), before) << "the page under the palette is restored";
     }
-    SeeingBackend* backend = nullptr;
+    HeadlessBackend* backend = nullptr;
     ScreenImage before{};
 };
 
@@ -38,7 +38,7 @@ constexpr int FgNameRow = 1 + 20, BgNameRow = 1 + 21;
 TEST_F(ColourPaletteTest, DrawsTheGridTheTextsAndTheTitle) {
     backend->Key(KeyEsc);
     RunPalette(0x07, false);
-    const ScreenImage& s = backend->seen.at(0);
+    const ScreenImage& s = backend->seenAtKey.at(0);
     EXPECT_EQ(TextOf(s, 33, 1, 13), " Farbpalette ");
     EXPECT_EQ(ChOf(s, 23, 3), ' ');
     EXPECT_EQ(AttrOf(s, 23, 3), 0x00);
@@ -74,7 +74,7 @@ TEST_F(ColourPaletteTest, StartsOnTheDrawingAttributeAndEnterTakesIt) {
         Fresh();
         backend->Key(KeyEnter);
         RunPalette(c.drawAttr, c.keep);
-        const ScreenImage& s = backend->seen.at(0);
+        const ScreenImage& s = backend->seenAtKey.at(0);
         EXPECT_EQ(ChOf(s, c.markerCol, c.downArrowRow), 0x19);
         EXPECT_EQ(AttrOf(s, c.markerCol, c.downArrowRow), 0x70);
         EXPECT_EQ(ChOf(s, c.markerCol, c.downArrowRow + 1), 0x02);
@@ -113,7 +113,7 @@ TEST_F(ColourPaletteTest, MarkerMovesAndStopsAtTheEdges) {
 TEST_F(ColourPaletteTest, MovingHidesTheOldMarkerAndNamesTheNewChoice) {
     backend->Ext(Scan::Right).Ext(Scan::Down).Key(KeyEsc);
     RunPalette(0x1E, false);
-    const ScreenImage& s = backend->seen.at(2);  // at the Esc: fg 15, bg 2
+    const ScreenImage& s = backend->seenAtKey.at(2);  // at the Esc: fg 15, bg 2
     EXPECT_EQ(ChOf(s, 52, 4), ' ');
     EXPECT_EQ(ChOf(s, 52, 6), ' ');
     EXPECT_EQ(AttrOf(s, 52, 6), 0x70);
@@ -157,12 +157,12 @@ TEST_F(ColourPaletteTest, SameColourForCharacterAndBackgroundIsQuestioned) {
         for (int k : c.keys) k < 0 ? backend->Ext(static_cast<Byte>(-k)) : backend->Key(k);
         RunPalette(c.start, false);
         EXPECT_EQ(DrawAttr, c.afterEnter);
-        ASSERT_EQ(backend->seen.size(), c.keys.size()) << "every key was read by the palette";
-        for (std::size_t i = 0; i < backend->seen.size(); ++i)
-            EXPECT_EQ(Contains(backend->seen[i], question), i == c.questionAtKey) << i;
+        ASSERT_EQ(backend->seenAtKey.size(), c.keys.size()) << "every key was read by the palette";
+        for (std::size_t i = 0; i < backend->seenAtKey.size(); ++i)
+            EXPECT_EQ(Contains(backend->seenAtKey[i], question), i == c.questionAtKey) << i;
         if (c.questionAtKey == 1 && c.keys.size() > 2) {
             // After the Esc the palette is back: its marker, no question, hidden cursor.
-            EXPECT_EQ(ChOf(backend->seen[2], 24 + 8, 2 * 4 + 2), 0x19);
+            EXPECT_EQ(ChOf(backend->seenAtKey[2], 24 + 8, 2 * 4 + 2), 0x19);
         }
     }
 }
@@ -179,7 +179,7 @@ TEST_F(ColourPaletteTest, ClearPageOnlyAfterYes) {
 
     backend->Key(KeyEnter);
     RunUntilHalt(ClearPage);
-    EXPECT_TRUE(Contains(backend->seen.back(),
+    EXPECT_TRUE(Contains(backend->seenAtKey.back(),
                          "Soll die Seite mit der Hintergrundfarbe gelöscht werden?"_cp));
     for (int r = 1; r <= ScreenRows; ++r)
         for (int col = 1; col <= ScreenCols; ++col) {
@@ -202,7 +202,7 @@ TEST_F(ColourPaletteTest, RecolourPageKeepsEveryCharacter) {
     backend->Key(KeyEnter);
     RunUntilHalt(RecolourPage);
     EXPECT_TRUE(
-        Contains(backend->seen.back(),
+        Contains(backend->seenAtKey.back(),
                  "Soll die Seite mit der Zeichen- u. Hintergrundfarbe eingefärbt werden?"_cp));
     for (int r = 1; r <= ScreenRows; ++r)
         for (int col = 1; col <= ScreenCols; ++col) {
