@@ -178,17 +178,20 @@ int OpenNative(const CountedString& name, int flags) {
         ioResult = InvalidDrive;
         return -1;
     }
-    int fd = ::open(NativePath(path).c_str(), flags | O_CLOEXEC, 0644);
+    // Non-blocking, so that a named pipe without a writer cannot hang the program.
+    int fd = ::open(NativePath(path).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         SetFromErrno();
         return -1;
     }
+    // Only plain files: a directory, a pipe or a device (an endless /dev/zero) is refused.
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         ioResult = 5;
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 }  // namespace
@@ -233,6 +236,12 @@ bool RecordFile::Write(const void* record) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool RecordFile::Flush() {
+    if (fd_ < 0) return (ioResult = NotOpen), false;
+    if (::fsync(fd_) != 0 && errno != EINVAL) return SetFromErrno(), false;
     return true;
 }
 
@@ -475,7 +484,8 @@ int FindFirst(const CountedString& mask, Byte attributes, SearchRec& rec) {
         r.Time = PackTime(
             {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
         r.Attr = S_ISDIR(st.st_mode) ? AttrDirectory : AttrArchive;
-        if (::access(full.c_str(), W_OK) != 0) r.Attr |= AttrReadOnly;
+        // Without write bits a file is read-only for root too, whom access() lets write.
+        if (::access(full.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) r.Attr |= AttrReadOnly;
         if (name[0] == '.' && name != "." && name != "..") r.Attr |= AttrHidden;
         // Plain files always match; hidden, system and directory entries only when asked.
         Byte special = r.Attr & (AttrHidden | AttrSystem | AttrDirectory);

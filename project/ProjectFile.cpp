@@ -1,0 +1,299 @@
+#include "project/ProjectFile.h"
+
+#include <memory>
+
+#include "core/ProgramState.h"
+#include "platform/Console.h"
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "project/FileDialog.h"
+#include "project/ProjectFileNames.h"
+#include "ui/Dialogs.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr auto AgainHint = "Nochmal mit [<─┘]"_cp;
+constexpr auto EndHint = "Ende mit [Esc]"_cp;
+constexpr auto GoOnHint = "Weiter mit [<─┘]"_cp;
+constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
+constexpr int NameFieldLength = 50;
+constexpr int NameFieldRoom = 62;  // the longest text the name box can hold on the screen
+
+// While pages are being read the screen does not show the current page.
+bool readingPages = false;
+
+void ReleasePages() {
+    for (int n = 1; n <= State.PageCount; ++n) State.PageTable[static_cast<std::size_t>(n)].reset();
+    State.PageCount = 0;
+}
+
+void StartWithBlankPage() {
+    State.CurrentPage = 1;
+    State.CursorCol = 1;
+    State.CursorRow = 1;
+    if (!AddPage()) Halt(0);
+}
+
+// The failed start with a project on the command line: the editor starts with a new project.
+void GiveUpAutoRun() {
+    State.AutoRun = 0;
+    State.ProjectFileName = ExpandFileName("NEU.ZOK");
+}
+
+Window OpenProgressWindow(int col, int width, std::string_view title) {
+    SetCursorShape(4);
+    Window w = OpenWindow(col, 11, width, 3, title, 2, 0x70);
+    SelectWindow(w);
+    return w;
+}
+
+void ShowProgress(const Window& w, std::string_view text, int number, int total = -1) {
+    SelectWindow(w);
+    GotoXY(2, 1);
+    WriteText(text);
+    WriteNumber(number);
+    if (total >= 0) {
+        WriteText("(");
+        WriteNumber(total);
+        WriteText(")");
+    }
+    PresentScreen();  // the count moves on while the records are read or written
+}
+
+// Chooses the file and checks it: true with the records open, false when the command ends.
+bool OpenProjectToLoad(RecordFile& file, const CountedString& previous) {
+    for (;;) {
+        if (!State.AutoRun && !ChooseFile()) {
+            State.ProjectFileName = previous;
+            return false;
+        }
+        CountedString line;
+        bool readable = ReadFirstLine(State.ProjectFileName, line);
+        if (State.AutoRun && (!readable || line != "ZOK")) {
+            // The name as typed, cut at its start when the box would not fit the screen.
+            CountedString text =
+                readable ? "Datei: " + ShortenFront(State.ProjectFileName, MessageRoom - 24) +
+                               " ist kein Projekt."
+                         : "Projekt: " + ShortenFront(State.ProjectFileName, MessageRoom - 25) +
+                               " nicht gefunden.";
+            MessageBox(text, "", GoOnHint);
+            GiveUpAutoRun();
+            return false;
+        }
+        if (line != "ZOK") {
+            if (MessageBox("Die gewählte Datei enthält kein Projekt!"_cp, EndHint, AgainHint))
+                continue;
+            State.ProjectFileName = previous;
+            return false;
+        }
+        // Read-only is enough: a show installed where nobody may write still loads.
+        if (file.OpenForReading(State.ProjectFileName, ProjectRecordSize)) return true;
+        IoResult();
+        if (MessageBox("Projekt kann nicht geladen werden!"_cp, EndHint, AgainHint)) continue;
+        if (State.AutoRun)
+            GiveUpAutoRun();
+        else
+            State.ProjectFileName = previous;
+        return false;
+    }
+}
+
+// Reads the file's records as the pages after those there are, up to MaxPages pages.
+void ReadPages(RecordFile& file, const Window& progress) {
+    const int first = State.PageCount + 1;
+    for (int n = first; !file.Eof(); ++n) {
+        if (n > MaxPages) {
+            MessageBox("Mehr als 125 Seiten können nicht geladen werden!"_cp, "", GoOnHint);
+            return;
+        }
+        auto page = std::make_unique<PageRecord>();
+        for (;;) {
+            ShowProgress(progress, " Seite: ", n);
+            if (FreeMemory() < MinFreeMemory) {
+                MessageBox("Es gibt nicht genügend freien Speicher!"_cp, "", GoOnHint);
+                return;
+            }
+            file.Seek(n - first);
+            if (file.Read(page->Bytes.data())) break;
+            IoResult();
+            if (!MessageBox("Es gibt Probleme beim Laden von Disk!"_cp, EndHint, AgainHint))
+                return;  // this page is not part of the project
+        }
+        State.PageTable[static_cast<std::size_t>(n)] = std::move(page);
+        State.PageCount = static_cast<Byte>(n);
+    }
+}
+
+// Asks for the name to save under; false when the user left the box with Esc.
+bool AskSaveName() {
+    SplitName s = SplitPath(State.ProjectFileName);
+    CountedString offered = s.Dir + s.Name;
+    if (offered.size() > NameFieldRoom) {
+        // A long path is offered relative to the current directory, where it lies inside it.
+        CountedString here = CurrentDirectory();
+        IoResult();
+        if (!here.empty() && here.back() != '/') here += '/';
+        if (!here.empty() && offered.compare(0, here.size(), here) == 0)
+            offered.erase(0, here.size());
+        if (offered.size() > NameFieldRoom) offered = s.Name.substr(0, NameFieldRoom);
+    }
+    if (!InputBox(" Projekt speichern ", "Dateiname: ", NameFieldLength, offered)) return false;
+    s = SplitPath(ExpandFileName(offered));
+    if (s.Ext.empty()) s.Ext = ".ZOK";
+    State.ProjectFileName = s.Dir + s.Name + s.Ext;
+    return true;
+}
+
+bool WriteAllPages(RecordFile& file) {
+    for (int i = 1; i <= State.PageCount; ++i)
+        if (!file.Write(Page(i).Bytes.data())) return false;
+    return file.Flush();
+}
+
+// The complete temporary file takes the project's name; the previous file becomes the
+// backup. The project name is without a file only between two renames.
+bool PutInPlace(const CountedString& temporary, const CountedString& target, bool backup) {
+    if (FileExists(target)) {
+        if (backup) {
+            EraseFile(BackupName(target));
+            RenameFile(target, BackupName(target));
+        }
+        // No backup could be made: the new version replaces the old one.
+        if (FileExists(target)) EraseFile(target);
+    }
+    bool done = RenameFile(temporary, target);
+    // The previous version goes back under its own name.
+    if (!done && backup && !FileExists(target)) RenameFile(BackupName(target), target);
+    IoResult();
+    return done;
+}
+
+}  // namespace
+
+void InitProjectFiles() {
+    readingPages = false;
+    SetEmergencyHandler(EmergencySave);
+}
+
+void NewProject() {
+    if (!State.ProjectSaved &&
+        !MessageBox("Das sichtbare Projekt wird überschrieben!"_cp, EndHint, GoOnHint))
+        return;
+    ReleasePages();
+    State.ProjectFileName = ExpandFileName("Neu.ZOK");
+    StartWithBlankPage();
+    ShowPage(1);
+}
+
+bool LoadProject(bool replace) {
+    if (!State.AutoRun) StorePage(State.CurrentPage);
+    const CountedString previous = State.ProjectFileName;
+    RecordFile file;
+    if (!OpenProjectToLoad(file, previous)) return false;
+    if (replace && !State.ProjectSaved &&
+        !MessageBox("Das sichtbare Projekt wird beim Laden überschrieben!"_cp, EndHint, GoOnHint)) {
+        file.Close();
+        State.ProjectFileName = previous;
+        if (State.PageCount > 0) ShowPage(State.CurrentPage);
+        SetCursorShape(0);
+        return false;
+    }
+    Window progress = OpenProgressWindow(30, 16, " Laden ");
+    readingPages = true;
+    const int before = replace ? 0 : State.PageCount;
+    if (replace) ReleasePages();
+    ReadPages(file, progress);
+    readingPages = false;
+    const bool read = State.PageCount > before;
+    State.CurrentPage = 1;
+    State.CursorCol = 1;
+    State.CursorRow = 1;
+    Delay(1000);
+    CloseWindow(progress);
+    file.Close();
+    if (State.PageCount == 0) {
+        // Nothing could be read: a project keeps at least one page, and no show starts.
+        if (State.AutoRun) {
+            GiveUpAutoRun();  // the start-up goes on into the editor with its new page
+            return false;
+        }
+        StartWithBlankPage();
+    }
+    // Later saves must reach this file even after the file dialog changed the directory.
+    if (State.AutoRun) State.ProjectFileName = ExpandFileName(State.ProjectFileName);
+    ShowPage(State.CurrentPage);
+    SetCursorShape(0);
+    return read;
+}
+
+bool SaveProject(bool askName) {
+    StorePage(State.CurrentPage);
+    const CountedString previous = State.ProjectFileName;
+    RecordFile file;
+    CountedString temporary;
+    for (;;) {
+        if (askName && !AskSaveName()) {
+            State.ProjectFileName = previous;
+            return false;
+        }
+        temporary = TemporaryName(State.ProjectFileName);
+        // A read-only project is protected from being replaced.
+        if (!IsReadOnlyFile(State.ProjectFileName) && file.Create(temporary, ProjectRecordSize))
+            break;
+        IoResult();
+        if (!MessageBox("Projekt kann nicht gespeichert werden!"_cp, EndHint, AgainHint)) {
+            State.ProjectFileName = previous;
+            return false;
+        }
+    }
+    Window progress = OpenProgressWindow(33, 19, " Speichern ");
+    bool written = false;
+    for (int i = 1; i <= State.PageCount;) {
+        ShowProgress(progress, "Seite: ", i, State.PageCount);
+        file.Seek(i - 1);
+        bool ok = file.Write(Page(i).Bytes.data());
+        if (ok && i == State.PageCount) {
+            // Done only when every byte is on the disk and the file carries the name.
+            ok = file.Flush();
+            file.Close();
+            ok = ok && PutInPlace(temporary, State.ProjectFileName, true);
+        }
+        IoResult();
+        if (ok) {
+            written = i == State.PageCount;
+            ++i;
+            continue;
+        }
+        if (!MessageBox("Es gibt Probleme beim Speichern auf Disk!"_cp, EndHint, AgainHint)) break;
+        if (!file.IsOpen()) {
+            // The last step failed: a flush that failed once proves nothing, so write it all.
+            if (!file.Create(temporary, ProjectRecordSize)) IoResult();
+            i = 1;
+        }
+    }
+    file.Close();
+    if (!written) {
+        // The previous file is untouched; the unfinished one goes.
+        EraseFile(temporary);
+        IoResult();
+    }
+    State.ProjectSaved = written ? 1 : 0;
+    Delay(1000);
+    CloseWindow(progress);
+    SetCursorShape(0);
+    return written;
+}
+
+void EmergencySave() {
+    if (State.ProjectSaved || State.PageCount == 0) return;
+    if (!readingPages && State.CurrentPage >= 1 && State.CurrentPage <= State.PageCount)
+        StorePage(State.CurrentPage);
+    const CountedString target = RecoveryName(State.ProjectFileName);
+    const CountedString temporary = TemporaryName(target);
+    RecordFile file;
+    bool done = file.Create(temporary, ProjectRecordSize) && WriteAllPages(file);
+    file.Close();
+    if (!(done && PutInPlace(temporary, target, false))) EraseFile(temporary);
+    IoResult();
+}
