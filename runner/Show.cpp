@@ -1,0 +1,142 @@
+#include "runner/Show.h"
+
+#include <cstdint>
+
+#include "core/EndProgram.h"
+#include "core/ProgramState.h"
+#include "platform/Console.h"
+#include "platform/Cp437.h"
+#include "runner/Bmp.h"
+#include "runner/JumpData.h"
+#include "runner/Melody.h"
+#include "runner/PageCommands.h"
+#include "ui/Dialogs.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr unsigned StepMs = 10;
+
+struct ShowState {
+    JumpTarget Target = 0;
+    std::int16_t StepsLeft = -1;
+    bool PictureShown = false;
+    bool CommandOk = true;
+};
+
+void ShowEnded(std::string_view message, std::string_view leftHint) {
+    MessageBox(message, leftHint, "Weiter mit [<─┘]"_cp);
+    SetCursorShape(0);
+}
+
+// Back from a picture to the text of its page.
+void LeavePicture(ShowState& s) {
+    if (!s.PictureShown) return;
+    SetTextMode();
+    SetCursorShape(4);
+    ShowPage(State.CurrentPage);
+    s.PictureShown = false;
+}
+
+// Shows the target page and runs its command; false when the show must end.
+bool StepToPage(ShowState& s) {
+    LeavePicture(s);
+    if (s.Target == 0) {
+        SetMelody("");
+        if (State.AutoRun) {
+            EndProgram();
+            return false;
+        }
+        ShowEnded("Der Ablauf wurde untergebrochen!", "");
+        return false;
+    }
+    if (s.Target > State.PageCount) {
+        ShowEnded("Die in den Sprungdaten angebene Seite ist nicht vorhanden!", "Ablauf beendet!");
+        return false;
+    }
+    State.CurrentPage = static_cast<Byte>(s.Target);
+    ShowPage(State.CurrentPage);
+    if (Page(State.CurrentPage).JumpData().empty()) {
+        ShowEnded("Diese Seite hat keine Sprungdaten, bitte eintragen.", "Ablauf beendet!");
+        return false;
+    }
+    CountedString argument;
+    switch (FindPageCommand(argument)) {
+        case PictureCommand:
+            s.CommandOk = ShowBmp(argument);
+            if (s.CommandOk) s.PictureShown = true;
+            break;
+        case ProgramCommand:
+            s.CommandOk = RunProgram(argument);
+            break;
+        case SoundCommand:
+            SetMelody(argument);
+            break;
+        case NoCommand:
+            break;
+    }
+    if (s.CommandOk) return true;
+    ShowPage(State.CurrentPage);
+    return false;
+}
+
+// True when a key decided the next page (Target set); other keys are dropped.
+bool PollShowKey(ShowState& s) {
+    if (!KeyPressed()) return false;
+    Byte key = ReadKey();
+    if (key == KeyEsc) {
+        if (State.AutoRun) return false;  // the show cannot be broken off
+        s.Target = 0;
+        return true;
+    }
+    Byte keyChar = JumpKeyChar(key);
+    if (keyChar == NoKeyChar) return false;
+    KeyTarget found = FindKeyTarget(Page(State.CurrentPage).JumpData(), keyChar);
+    if (!found.Found) return false;
+    s.Target = found.Target;
+    return true;
+}
+
+// A request from outside to end the program (the window closed) reaches a show that Esc
+// cannot leave: the closing questions are asked here, and the show goes on (without its
+// melody, which never outlives the program) when the user declines.
+void AnswerEndRequest(ShowState& s) {
+    ClearEndRequest();
+    LeavePicture(s);
+    SetMelody("");
+    EndProgram();
+    SetCursorShape(4);
+}
+
+}  // namespace
+
+void RunShow(int startPage) {
+    if (!State.AutoRun && startPage >= 1) {
+        std::string_view message = startPage == 1 ? "Der Ablauf des Projekts wird gestartet."
+                                                  : "Der Ablauf des Projekts wird fortgesetzt.";
+        if (!MessageBox(message, "Abbruch mit [Esc]", "Weiter mit [<─┘]"_cp)) return;
+    }
+    StorePage(State.CurrentPage);
+    ShowState s;
+    SetCursorShape(4);
+    s.Target = static_cast<JumpTarget>(startPage);
+    for (;;) {
+        if (!StepToPage(s)) {
+            SetMelody("");
+            return;
+        }
+        TimerEntry timer = FindTimerEntry(Page(State.CurrentPage).JumpData());
+        s.StepsLeft = -1;
+        if (timer.Present) {
+            s.StepsLeft = static_cast<std::int16_t>(timer.Steps);
+            s.Target = timer.Target;
+        }
+        for (;;) {
+            if (s.StepsLeft != -1) --s.StepsLeft;
+            Delay(StepMs);
+            if (s.StepsLeft == 0) break;
+            if (State.AutoRun && EndRequested()) AnswerEndRequest(s);
+            if (PollShowKey(s)) break;
+        }
+    }
+}

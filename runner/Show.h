@@ -1,0 +1,8 @@
+// The show: each page shown with its page command, then the wait for its timer or a key
+// that its jump data name, and on to the target page, until a jump to page 0, Esc or a
+// failure ends it. The editor goes on with the page where the show stopped.
+#pragma once
+
+// startPage 1 for "Ablauf starten" and the start with a project on the command line, the
+// current page for "Ablauf fortsetzen".
+void RunShow(int startPage);
