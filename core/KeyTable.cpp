@@ -1,6 +1,7 @@
 // The key table of the editor's main loop. One row a key; add a row where a command lands.
 #include "core/CommandTables.h"
 #include "core/ProgramState.h"
+#include "editor/Typing.h"
 #include "platform/Console.h"
 
 namespace {
@@ -8,6 +9,18 @@ namespace {
 const KeyCommand Keys[] = {
     {true, Scan::F2, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},
     {true, Scan::F3, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},
+    {false, KeyEnter, EnterKey},
+    {false, KeyBackspace, BackspaceKey},
+    {true, Scan::Home, CursorHome},
+    {true, Scan::Up, CursorUp},
+    {true, Scan::PgUp, CursorTop},
+    {true, Scan::Left, CursorLeft},
+    {true, Scan::Right, CursorRight},
+    {true, Scan::End, CursorEnd},
+    {true, Scan::Down, CursorDown},
+    {true, Scan::PgDn, CursorBottom},
+    {true, Scan::Ins, InsertKey},
+    {true, Scan::Del, DeleteKey},
 };
 
 }  // namespace

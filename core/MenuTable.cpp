@@ -2,11 +2,13 @@
 // row an item; add a row where a command lands. Separators (5, 7, 10, 18, 21, 25, 27, 30,
 // 35) and 39 (Esc) have none.
 #include "core/CommandTables.h"
+#include "core/EndProgram.h"
 #include "core/ProgramState.h"
 
 namespace {
 
 const MenuCommand Items[] = {
+    {12, EndProgram},                                                   // Programmende
     {13, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},  // zur vorherigen Seite
     {14, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},  // zur nächsten Seite
     {15, [] { GoToPage(1); }},                                         // zur ersten Seite

@@ -1,0 +1,41 @@
+#include "core/MainLoop.h"
+
+#include "core/CommandTables.h"
+#include "core/EndProgram.h"
+#include "core/ProgramState.h"
+#include "editor/Typing.h"
+#include "platform/Console.h"
+#include "ui/MenuBar.h"
+
+namespace {
+
+void RunWaitingKey() {
+    Byte key = ReadKey();
+    if (key == 0) {
+        // An extended key: its scan code follows at once, or it is not one.
+        if (KeyPressed()) RunKeyCommand(true, ReadKey());
+    } else if (key >= 32) {
+        TypeChar(key);
+    } else {
+        RunKeyCommand(false, key);  // Enter and Backspace; other control keys do nothing
+    }
+}
+
+void RunPass() {
+    // The window was closed: every modal loop has been left as with Esc; ask here.
+    if (EndRequested()) {
+        ClearEndRequest();
+        EndProgram();
+    }
+    GotoXY(State.CursorCol, State.CursorRow);
+    if (KeyPressed()) RunWaitingKey();
+    // Polled, not waited for: holding Alt opens the menu without a key, and it opens again
+    // after a command while Alt is still held.
+    if (AltHeld()) RunMenuCommand(RunMenuBar(State.CurrentPage));
+}
+
+}  // namespace
+
+void MainLoop() {
+    for (;;) RunPass();
+}

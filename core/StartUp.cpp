@@ -1,0 +1,36 @@
+#include "core/StartUp.h"
+
+#include "core/ProgramState.h"
+#include "platform/Console.h"
+#include "platform/Dos.h"
+#include "ui/MenuBar.h"
+#include "ui/Screen.h"
+
+void InitPresenter() {
+    InitProgramState();
+    CheckVideoMode();
+    SetCursorShape(0);  // insert mode at start
+    InitMenuBar();      // the first opening starts with Projekt
+    // Here the background melody player is set idle (MelodyActive = false).
+    SetCtrlBreakCheck(false);  // Ctrl-Break does not end presenter
+    // Here the character picker is set to the first character (PickCol = PickRow = 0).
+}
+
+void StartUp() {
+    SetOutputArea(1, 1, ScreenCols, ScreenRows);
+    ClearOutputArea();
+    // A project named on the command line is loaded and run as a show at once. Until the
+    // project loader and the show exist the name is ignored; they turn this line into
+    // State.AutoRun = ParamCount() > 0.
+    State.AutoRun = 0;
+    if (State.AutoRun) {
+        State.ProjectFileName = ParamStr(1);  // as typed, not expanded
+        // Here: LoadProject(true), which asks for no name and clears AutoRun on failure.
+        // Here: if (State.AutoRun) RunShow(1), without its question and not ended by Esc.
+    }
+    // The editor then goes on with the page where the show stopped.
+    if (State.AutoRun) return;
+    if (!AddPage()) Halt(0);  // it has said that no page could be added
+    ShowPage(State.CurrentPage);
+    // Here: ShowInfo(), the info screen, waiting for Enter or Esc.
+}

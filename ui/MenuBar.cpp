@@ -1,0 +1,155 @@
+#include "ui/MenuBar.h"
+
+#include <string>
+
+#include "core/ProgramState.h"
+#include "platform/Console.h"
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "ui/Screen.h"
+
+namespace {
+
+const CountedString Separator19(19, '-');
+const CountedString Separator22(22, '-');
+const CountedString Separator26(26, '-');
+
+constexpr std::array<MenuLayoutRow, 4> StartLayout = {{
+    {2, 9, 3, 21, 0, 0, 12},      // Projekt
+    {11, 7, 10, 28, 13, 14, 28},  // Seite
+    {18, 9, 17, 24, 29, 29, 31},  // Zeichen
+    {27, 8, 25, 24, 32, 34, 38},  // Pinsel
+}};
+
+constexpr Byte BarAttr = 0x70;
+constexpr Byte HighlightAttr = 0x07;
+
+// The project's name as the bar shows it: the one file tree is drive C, then the file
+// name without its extension, cut so that it ends before the logo at column 74.
+CountedString DriveAndName() {
+    CountedString name = SplitPath(State.ProjectFileName).Name;
+    return "C:" + name.substr(0, 10);
+}
+
+void WriteBar(Byte pageNumber) {
+    WriteAt(1, 1, "  Projekt  Seite  Zeichen  Pinsel");
+    WriteAt(38, 1, State.OverwriteMode ? "<Über>"_cp : "<Einf>"_cp);
+    WriteAt(47, 1, "Seite:");
+    WriteNumber(pageNumber);
+    WriteText("(");
+    WriteNumber(State.PageCount);
+    WriteText(")");
+    WriteAt(62, 1, DriveAndName());
+    GotoXY(74, 1);
+    WriteLogo();
+}
+
+enum class MenuExit { Chosen, Cancelled, Changed };
+
+// Runs one pull-down until an item is chosen, Esc, or Left/Right; cur is the item.
+MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
+    FillAttr(L.BarCol, 1, L.BarWidth, 1, HighlightAttr);
+    Window pullDown =
+        OpenWindow(L.ItemCol - 1, 2, L.ItemWidth + 2, L.LastItem - L.FirstItem + 3, "", 1, BarAttr);
+    SelectWindow(pullDown);
+    for (int i = L.FirstItem; i <= L.LastItem; ++i) {
+        WriteText(" ");
+        WriteText(MenuItems[static_cast<std::size_t>(i)]);
+        if (i < L.LastItem) WriteText("\r\n");  // never after the last: no scrolling
+    }
+    cur = L.RememberedItem;
+    auto highlight = [&](Byte attr) {
+        FillAttr(L.ItemCol, cur - L.FirstItem + 3, L.ItemWidth, 1, attr);
+    };
+    MenuExit exit;
+    for (;;) {
+        highlight(HighlightAttr);
+        Byte key = ReadKey();
+        if (key == KeyEnter) {
+            exit = MenuExit::Chosen;
+            break;
+        }
+        if (key == KeyEsc) {
+            exit = MenuExit::Cancelled;
+            break;
+        }
+        if (key != 0) continue;
+        Byte scan = ReadKey();
+        if (scan == Scan::Left) {
+            LastMenu = LastMenu == 0 ? 3 : static_cast<Byte>(LastMenu - 1);
+            exit = MenuExit::Changed;
+            break;
+        }
+        if (scan == Scan::Right) {
+            LastMenu = LastMenu == 3 ? 0 : static_cast<Byte>(LastMenu + 1);
+            exit = MenuExit::Changed;
+            break;
+        }
+        if (scan == Scan::Up) {
+            highlight(BarAttr);
+            if (cur > L.FirstItem) --cur;
+            if (IsMenuSeparator(cur)) --cur;
+        } else if (scan == Scan::Down) {
+            highlight(BarAttr);
+            if (cur < L.LastItem) ++cur;
+            if (IsMenuSeparator(cur)) ++cur;
+        }
+    }
+    FillAttr(L.BarCol, 1, L.BarWidth, 1, BarAttr);
+    CloseWindow(pullDown);
+    return exit;
+}
+
+}  // namespace
+
+const std::array<CountedString, MenuItemCount> MenuItems = {
+    // Projekt
+    "neu erstellen", "laden", "hinzufügen"_cp, "speichern     <F1!>", "speichern unter ...",
+    Separator19, "Grafik laden", Separator19, "Ablauf starten", "Ablauf fortsetzen", Separator19,
+    "Info", "Programmende",
+    // Seite
+    "zur vorherigen Seite  <F2>", "zur nächsten Seite    <F3>"_cp, "zur ersten Seite",
+    "zur letzte Seite", "zur Seite...", Separator26, "Seite löschen"_cp, "Seite einfärben"_cp,
+    Separator26, "Seite kopieren auf ...<F8>", "Seite entfernen", "Text importieren", Separator26,
+    "Sprungdaten eingeben <F9>", Separator26, "Seitenbefehle testen <F10>",
+    // Zeichen
+    "Farbpalette      <F4!>", Separator22, "Sonderzeichen ... <F5>",
+    // Pinsel
+    "Linienpinsel ────"_cp, "Linienpinsel ════"_cp, "Sonderzeichen ... <F6>", Separator22,
+    "Farbpinsel        <F7>", "Zeichen blinken", "Zeichen normal"};
+
+std::array<MenuLayoutRow, 4> MenuLayout = StartLayout;
+Byte LastMenu = 0;
+
+bool IsMenuSeparator(int code) {
+    const CountedString& text = MenuItems[static_cast<std::size_t>(code)];
+    return text.size() > 1 && text[1] == '-';
+}
+
+void InitMenuBar() {
+    LastMenu = 0;
+    MenuLayout = StartLayout;
+}
+
+Byte RunMenuBar(Byte pageNumber) {
+    SetCursorShape(4);
+    Window bar = OpenWindow(1, 1, 80, 1, "", 0, BarAttr);
+    SelectWindow(bar);
+    WriteBar(pageNumber);
+    int cur = NoMenuItem;
+    for (;;) {
+        MenuLayoutRow& L = MenuLayout[LastMenu];
+        MenuExit exit = RunPullDown(L, cur);
+        if (exit == MenuExit::Chosen) {
+            L.RememberedItem = static_cast<Byte>(cur);
+            break;
+        }
+        if (exit == MenuExit::Cancelled) {
+            cur = NoMenuItem;
+            break;
+        }
+    }
+    CloseWindow(bar);
+    SetCursorShape(0);
+    return static_cast<Byte>(cur);
+}
