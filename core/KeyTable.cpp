@@ -3,10 +3,12 @@
 #include "core/ProgramState.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
+#include "project/ProjectFile.h"
 
 namespace {
 
 const KeyCommand Keys[] = {
+    {true, Scan::F1, [] { SaveProject(false); }},
     {true, Scan::F2, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},
     {true, Scan::F3, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},
     {false, KeyEnter, EnterKey},

@@ -4,15 +4,23 @@
 #include "core/CommandTables.h"
 #include "core/EndProgram.h"
 #include "core/ProgramState.h"
+#include "project/ProjectFile.h"
+#include "project/TextImport.h"
 
 namespace {
 
 const MenuCommand Items[] = {
+    {0, NewProject},                                                   // neu erstellen
+    {1, [] { LoadProject(true); }},                                    // laden
+    {2, [] { LoadProject(false); }},                                   // hinzufügen
+    {3, [] { SaveProject(false); }},                                   // speichern     <F1!>
+    {4, [] { SaveProject(true); }},                                    // speichern unter ...
     {12, EndProgram},                                                   // Programmende
     {13, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},  // zur vorherigen Seite
     {14, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},  // zur nächsten Seite
     {15, [] { GoToPage(1); }},                                         // zur ersten Seite
     {16, [] { GoToPage(State.PageCount); }},                           // zur letzte Seite
+    {24, ImportText},                                                  // Text importieren
 };
 
 }  // namespace
