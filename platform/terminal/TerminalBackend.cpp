@@ -1,4 +1,453 @@
-#include "platform/backends/Backends.h"
+// The backend of a person at a terminal: the page centred on the alternate screen in raw
+// mode, keys decoded from the terminal's sequences, pictures through libchafa, the speaker
+// through SDL audio, and programs of page commands on the terminal itself.
+#include <linux/keyboard.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
-// Until the terminal backend lands, no terminal can be used.
-std::unique_ptr<Backend> MakeTerminalBackend() { return nullptr; }
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/Dos.h"
+#include "platform/KeyQueue.h"
+#include "platform/Process.h"
+#include "platform/backends/Backends.h"
+#include "platform/terminal/TerminalFrame.h"
+#include "platform/terminal/TerminalKeys.h"
+#include "platform/terminal/TerminalPicture.h"
+#include "platform/terminal/TerminalSignals.h"
+#include "platform/terminal/TerminalSpeaker.h"
+
+namespace {
+
+constexpr int StartupAnswerWaitMs = 300;
+constexpr unsigned KittyFlags = 31;
+
+ColourDepth DetectColourDepth() {
+    const char* colorterm = std::getenv("COLORTERM");
+    if (colorterm &&
+        (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+        return ColourDepth::Truecolor;
+    const char* term = std::getenv("TERM");
+    if (term && std::strstr(term, "256color")) return ColourDepth::Colours256;
+    return ColourDepth::Colours16;
+}
+
+// The Linux console tells the shift state of its keyboard.
+bool ReadLinuxShiftState(int fd, unsigned& state) {
+    char arg = 6;
+    if (ioctl(fd, TIOCLINUX, &arg) != 0) return false;
+    state = static_cast<unsigned char>(arg);
+    return true;
+}
+
+void WriteAll(int fd, const std::string& s) {
+    const char* p = s.data();
+    std::size_t n = s.size();
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;  // the terminal is gone: nothing more to show
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+class TerminalBackend;
+TerminalBackend* activeTerminal = nullptr;
+
+class TerminalBackend : public Backend {
+  public:
+    bool Start();
+    ~TerminalBackend() override {
+        Shutdown();
+        ReleasePictureTerminal(pictureTerm_);
+    }
+
+    void Present(const DisplayState& state) override;
+    void PollInput(int timeoutMs) override;
+    bool AltHeld() override;
+    bool LeftShiftHeld() override;
+    bool RightShiftHeld() override;
+    void Bell() override { WriteAll(out_, "\a"); }
+    void SetTone(unsigned divisor) override {
+        if (speaker_) speaker_->SetTone(divisor);
+    }
+    std::uint64_t NowMs() override {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start_)
+                                              .count());
+    }
+    void SleepMs(unsigned ms) override;
+    bool TextModeAccepted() override { return !tooSmall_; }
+    int RunChild(const std::string& utf8Path) override;
+    void Shutdown() override;
+
+    void RestoreAtExit() { Shutdown(); }
+
+  private:
+    void EnterScreen();
+    std::string LeaveSequence() const;
+    void LeaveScreen();
+    void QueryKeyboardProtocol();
+    void ReadSize();
+    void Show();
+    void ShowPicture(std::string& out);
+    void HandleSignals();
+    void Deliver(const KeyOutput& keys);
+    [[noreturn]] void EndAtOnce();
+
+    int in_ = STDIN_FILENO, out_ = STDOUT_FILENO;
+    termios original_{}, raw_{};
+    bool active_ = false;  // raw mode and the alternate screen are ours
+    bool linuxConsole_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+
+    KeyDecoder decoder_;
+    FrameWriter frame_;
+    int cols_ = 80, rows_ = 25;
+    bool tooSmall_ = false, noticeShown_ = false;
+
+    // The last state presented, kept to redraw after a resize or a child program.
+    bool presented_ = false;
+    ScreenImage screen_{};
+    CursorState cursor_{};
+    int mode_ = TextMode80x25;
+    const GraphicsState* graphics_ = nullptr;
+    std::uint64_t graphicsVersion_ = 0;
+
+    // The picture on the terminal.
+    ChafaTermInfo* pictureTerm_ = nullptr;
+    PictureForm pictureForm_ = PictureForm::Symbols;
+    bool pictureShown_ = false;
+    std::uint64_t pictureVersion_ = 0;
+    std::unique_ptr<GraphicsState> pictureFrame_ = std::make_unique<GraphicsState>();
+    int cellWidth_ = 8, cellHeight_ = 16;
+
+    std::unique_ptr<TerminalSpeaker> speaker_;
+};
+
+void RestoreActiveTerminal() {
+    if (activeTerminal) activeTerminal->RestoreAtExit();
+}
+
+bool TerminalBackend::Start() {
+    if (tcgetattr(in_, &original_) != 0) return false;
+    raw_ = original_;
+    raw_.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // No ISIG: Ctrl-C is a key, and the console decides what it means.
+    raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw_.c_cflag |= CS8;
+    raw_.c_cc[VMIN] = 1;
+    raw_.c_cc[VTIME] = 0;
+
+    unsigned shiftState = 0;
+    linuxConsole_ = ReadLinuxShiftState(in_, shiftState);
+    frame_.depth = DetectColourDepth();
+    frame_.linuxCursor = linuxConsole_;
+    ReadSize();
+    speaker_ = std::make_unique<TerminalSpeaker>();
+    pictureTerm_ = DetectPictureTerminal();
+    pictureForm_ = ChoosePictureForm(pictureTerm_);
+
+    ArmTerminalRestore(out_, original_);
+    activeTerminal = this;
+    SetExitRestore(RestoreActiveTerminal);
+    EnterScreen();
+    if (!linuxConsole_) QueryKeyboardProtocol();
+    decoder_.exactElsewhere = linuxConsole_;
+    if (decoder_.kittyKeys) {
+        WriteAll(out_, "\x1b[>" + std::to_string(KittyFlags) + "u");
+        SetTerminalResetString(LeaveSequence());
+    }
+    return true;
+}
+
+void TerminalBackend::EnterScreen() {
+    tcsetattr(in_, TCSANOW, &raw_);
+    // Alternate screen, no automatic wrap at the right edge, cursor hidden until drawn.
+    std::string enter = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+    if (decoder_.kittyKeys) enter += "\x1b[>" + std::to_string(KittyFlags) + "u";
+    WriteAll(out_, enter);
+    active_ = true;
+    SetTerminalResetString(LeaveSequence());
+    SetTerminalRestoreActive(true);
+}
+
+std::string TerminalBackend::LeaveSequence() const {
+    std::string s;
+    if (decoder_.kittyKeys) s += "\x1b[<u";  // pop our flags while still on the alternate screen
+    if (pictureForm_ == PictureForm::Kitty) s += KittyDeleteImages;
+    s += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
+    s += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
+    s += "\x1b[?7h\x1b[?1049l";
+    return s;
+}
+
+void TerminalBackend::LeaveScreen() {
+    if (!active_) return;
+    SetTerminalRestoreActive(false);
+    WriteAll(out_, LeaveSequence());
+    tcsetattr(in_, TCSADRAIN, &original_);
+    active_ = false;
+}
+
+void TerminalBackend::Shutdown() {
+    if (speaker_) speaker_->SetTone(0);
+    LeaveScreen();
+    if (activeTerminal == this) activeTerminal = nullptr;
+}
+
+// Kitty's keyboard protocol: flags answer before the device attributes where the terminal
+// has it; no flags answer means it has not.
+void TerminalBackend::QueryKeyboardProtocol() {
+    WriteAll(out_, "\x1b[?u\x1b[c");
+    KeyOutput early;
+    std::uint64_t until = NowMs() + StartupAnswerWaitMs;
+    while (!decoder_.deviceAttributesAnswered) {
+        std::uint64_t now = NowMs();
+        if (now >= until) break;
+        pollfd p{in_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(until - now)) <= 0) continue;
+        char buf[512];
+        ssize_t n = read(in_, buf, sizeof buf);
+        if (n <= 0) break;
+        DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(), early);
+    }
+    decoder_.kittyKeys = decoder_.kittyAnswered;
+    Deliver(early);  // whatever was typed meanwhile
+}
+
+void TerminalBackend::ReadSize() {
+    winsize ws{};
+    if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols_ = ws.ws_col;
+        rows_ = ws.ws_row;
+        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            cellWidth_ = std::max(1, ws.ws_xpixel / ws.ws_col);
+            cellHeight_ = std::max(1, ws.ws_ypixel / ws.ws_row);
+        }
+    }
+    tooSmall_ = cols_ < ScreenCols || rows_ < ScreenRows;
+    frame_.termCols = cols_;
+    frame_.termRows = rows_;
+    frame_.originCol = std::max(1, (cols_ - ScreenCols) / 2 + 1);
+    frame_.originRow = std::max(1, (rows_ - ScreenRows) / 2 + 1);
+}
+
+void TerminalBackend::Present(const DisplayState& state) {
+    screen_ = *state.Screen;
+    cursor_ = {state.CursorCol, state.CursorRow, state.CursorStart, state.CursorEnd};
+    mode_ = state.VideoMode;
+    graphics_ = state.Graphics;
+    graphicsVersion_ = state.GraphicsVersion;
+    presented_ = true;
+    Show();
+}
+
+void TerminalBackend::Show() {
+    if (!active_ || !presented_) return;
+    std::string out;
+    if (tooSmall_) {
+        if (noticeShown_) return;
+        out = "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + SmallTerminalNotice(cols_, rows_);
+        if (pictureForm_ == PictureForm::Kitty) out = KittyDeleteImages + out;
+        noticeShown_ = true;
+        pictureShown_ = false;
+        InvalidateFrame(frame_);
+        WriteAll(out_, out);
+        return;
+    }
+    noticeShown_ = false;
+    if (mode_ == GraphicsMode640x480 && graphics_) {
+        ShowPicture(out);
+    } else {
+        if (pictureShown_) {
+            // Back to text: the picture goes and the page is written anew.
+            if (pictureForm_ == PictureForm::Kitty) out += KittyDeleteImages;
+            pictureShown_ = false;
+            InvalidateFrame(frame_);
+        }
+        out += RenderFrame(frame_, screen_, cursor_);
+    }
+    if (!out.empty()) WriteAll(out_, out);
+}
+
+void TerminalBackend::ShowPicture(std::string& out) {
+    if (pictureShown_ && graphicsVersion_ == pictureVersion_) return;
+    pictureVersion_ = graphicsVersion_;
+    // Whoever looks at the frame counts as changing it; draw again only when it did.
+    if (pictureShown_ && std::memcmp(pictureFrame_.get(), graphics_, sizeof(GraphicsState)) == 0)
+        return;
+    *pictureFrame_ = *graphics_;
+    PictureArea area{ScreenCols, ScreenRows, cellWidth_, cellHeight_};
+    std::string picture = RenderPicture(*graphics_, pictureForm_, frame_.depth, pictureTerm_, area);
+    if (pictureForm_ == PictureForm::Kitty) out += KittyDeleteImages;
+    out += "\x1b[0m\x1b[2J\x1b[?25l";
+    auto moveTo = [&](int row) {
+        out += "\x1b[" + std::to_string(frame_.originRow + row) + ";" +
+               std::to_string(frame_.originCol) + "H";
+    };
+    if (pictureForm_ == PictureForm::Symbols) {
+        std::size_t from = 0;
+        for (int row = 0; row < ScreenRows && from <= picture.size(); ++row) {
+            std::size_t end = picture.find('\n', from);
+            if (end == std::string::npos) end = picture.size();
+            moveTo(row);
+            out.append(picture, from, end - from);
+            from = end + 1;
+        }
+    } else {
+        moveTo(0);
+        out += picture;
+    }
+    out += "\x1b[0m";
+    pictureShown_ = true;
+    InvalidateFrame(frame_);
+    frame_.cursorVisible = 0;
+}
+
+void TerminalBackend::Deliver(const KeyOutput& keys) {
+    for (char k : keys.keys) PushKey(static_cast<Byte>(k));
+    for (int i = 0; i < keys.ctrlBreaks; ++i) SignalCtrlBreak();
+}
+
+void TerminalBackend::EndAtOnce() {
+    RunEmergencyHandler();
+    Halt(0);
+}
+
+void TerminalBackend::HandleSignals() {
+    while (int sig = TakePendingSignal()) {
+        switch (sig) {
+            case SIGWINCH:
+                ReadSize();
+                InvalidateFrame(frame_);
+                pictureShown_ = false;
+                noticeShown_ = false;
+                Show();
+                break;
+            case SIGINT:  // from outside (our own Ctrl-C is a key): Ctrl-Break
+                PushKey(3);
+                SignalCtrlBreak();
+                break;
+            case SIGTERM:
+            case SIGHUP:
+                EndAtOnce();
+            default:
+                break;
+        }
+    }
+}
+
+void TerminalBackend::PollInput(int timeoutMs) {
+    HandleSignals();
+    std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(0, timeoutMs));
+    for (;;) {
+        std::uint64_t now = NowMs();
+        int wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        int escape = MsUntilDecodeTimeout(decoder_, now);
+        if (escape >= 0) wait = std::min(wait, escape);
+        pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+        int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
+        if (ready > 0 && (fds[1].revents & POLLIN)) HandleSignals();
+        KeyOutput keys;
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char buf[4096];
+            ssize_t n = read(in_, buf, sizeof buf);
+            if (n > 0) {
+                DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(),
+                            keys);
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                EndAtOnce();  // the terminal hung up
+            }
+        }
+        DecodeTimeout(decoder_, NowMs(), keys);
+        Deliver(keys);
+        if (!keys.keys.empty() || keys.ctrlBreaks > 0 || keys.modifierChanged) return;
+        if (NowMs() >= deadline && MsUntilDecodeTimeout(decoder_, NowMs()) != 0) return;
+    }
+}
+
+void TerminalBackend::SleepMs(unsigned ms) {
+    std::uint64_t deadline = NowMs() + ms;
+    for (;;) {
+        std::uint64_t now = NowMs();
+        if (now >= deadline) return;
+        pollfd p{SignalPipeFd(), POLLIN, 0};
+        if (poll(&p, p.fd >= 0 ? 1 : 0, static_cast<int>(deadline - now)) > 0) HandleSignals();
+    }
+}
+
+bool TerminalBackend::AltHeld() {
+    unsigned state = 0;
+    bool oneLook = DecoderAltHeld(decoder_);
+    if (linuxConsole_ && ReadLinuxShiftState(in_, state))
+        return oneLook || (state & (1u << KG_ALT));
+    return oneLook;
+}
+
+bool TerminalBackend::LeftShiftHeld() {
+    unsigned state = 0;
+    if (linuxConsole_ && ReadLinuxShiftState(in_, state)) {
+        // Keymaps without separate left and right Shift keys give plain Shift: left.
+        bool sided = state & ((1u << KG_SHIFTL) | (1u << KG_SHIFTR));
+        return (state & (1u << KG_SHIFTL)) || (!sided && (state & (1u << KG_SHIFT)));
+    }
+    return DecoderLeftShiftHeld(decoder_);
+}
+
+bool TerminalBackend::RightShiftHeld() {
+    unsigned state = 0;
+    if (linuxConsole_ && ReadLinuxShiftState(in_, state)) return state & (1u << KG_SHIFTR);
+    return DecoderRightShiftHeld(decoder_);
+}
+
+int TerminalBackend::RunChild(const std::string& utf8Path) {
+    bool wasActive = active_;
+    if (speaker_) speaker_->SetTone(0);
+    LeaveScreen();
+    WriteAll(out_, "\x1b[H\x1b[2J");
+    // Ctrl-C and Ctrl-\ in the cooked terminal are the child's; we only wait for it.
+    struct sigaction ignore {
+    }, savedInt{}, savedQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &savedInt);
+    sigaction(SIGQUIT, &ignore, &savedQuit);
+    int status = SpawnAndWait(utf8Path);
+    sigaction(SIGINT, &savedInt, nullptr);
+    sigaction(SIGQUIT, &savedQuit, nullptr);
+    if (wasActive) {
+        EnterScreen();
+        // Keys held or half-typed before are gone; the page comes back whole.
+        decoder_.pending.clear();
+        decoder_.leftShift = decoder_.rightShift = decoder_.leftAlt = decoder_.rightAlt = false;
+        decoder_.altOneLook = decoder_.shiftByArrow = decoder_.ctrlByArrow = false;
+        ReadSize();
+        InvalidateFrame(frame_);
+        pictureShown_ = false;
+        noticeShown_ = false;
+        Show();
+    }
+    return status;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeTerminalBackend() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+    auto backend = std::make_unique<TerminalBackend>();
+    if (!backend->Start()) return nullptr;
+    return backend;
+}

@@ -1,0 +1,73 @@
+// A small program over the terminal backend, for the end-to-end test and the benchmark:
+//   terminal_probe messagebox  shows a test page and a message box; exit 0 for Enter, 1 for Esc
+//   terminal_probe wait        shows the page and waits for keys: c changes one cell in its
+//                              attribute, d one cell in another attribute, p polls the keyboard
+//                              as the main loop does until the next key, q ends
+#include <cstring>
+
+#include "platform/Console.h"
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "platform/backends/Backends.h"
+#include "ui/Dialogs.h"
+#include "ui/Screen.h"
+
+namespace {
+
+// Every code of the character set in its own colours, and a title line.
+void DrawTestPage() {
+    DrawAttr = 0x1F;
+    ClearOutputArea();
+    WriteAt(2, 1, "Terminal-Probe: Zeichen und Farben"_cp);
+    for (int code = 0; code < 256; ++code) {
+        int col = 9 + (code % 64);
+        int row = 3 + code / 64;
+        WriteCell(col, row, code, 0x1F);
+    }
+    for (int colour = 0; colour < 16; ++colour) {
+        WriteCell(9 + colour * 2, 8, 0xDB, colour);
+        WriteCell(10 + colour * 2, 8, 0xDB, colour);
+    }
+    WriteCell(9, 9, 'B', 0x8E);  // blinking
+}
+
+void PollLikeTheMainLoop() {
+    for (;;) {
+        if (KeyPressed()) return;
+        if (AltHeld()) return;
+    }
+}
+
+int WaitForKeys() {
+    for (;;) {
+        Byte k = ReadKey();
+        switch (k) {
+            case 'c':
+                WriteCell(20, 12, TextScreen()[CellOffset(20, 12)] == 'X' ? 'Y' : 'X', -1);
+                break;
+            case 'd':
+                WriteCell(40, 12, 'Z', TextScreen()[CellOffset(40, 12) + 1] == 0x4E ? 0x2A : 0x4E);
+                break;
+            case 'p':
+                PollLikeTheMainLoop();
+                break;
+            case 'q':
+                return 0;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetProgramArguments(argc, argv);
+    if (!StartBackend()) return 2;
+    SetCtrlBreakCheck(false);
+    CheckVideoMode();
+    DrawTestPage();
+    if (argc > 1 && std::strcmp(argv[1], "wait") == 0) Halt(WaitForKeys());
+    bool yes = MessageBox("Ist alles gut lesbar?"_cp, "Nein mit [Esc]"_cp, "Ja mit [<─┘]"_cp);
+    Halt(yes ? 0 : 1);
+}

@@ -1,0 +1,56 @@
+// The text page as terminal output: the bytes that bring the terminal from what it shows to
+// the new screen, writing only changed cells, as Unicode glyphs in exact VGA colours (or
+// the nearest of 256 or 16), with blink, the cursor's place, shape and visibility. Pure
+// over byte buffers; the backend writes the result in one piece.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/Types.h"
+
+enum class ColourDepth { Truecolor, Colours256, Colours16 };
+
+// The standard VGA text colours as 0xRRGGBB.
+inline constexpr std::array<unsigned, 16> VgaColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The colour of the 256-colour cube or grey ramp (16..255) nearest to an RGB value.
+int NearestXterm256(unsigned rgb);
+
+// What the terminal shows, as far as we know it.
+struct FrameWriter {
+    ColourDepth depth = ColourDepth::Truecolor;
+    int originCol = 1, originRow = 1;  // terminal position (1-based) of page cell (1,1)
+    int termCols = 80, termRows = 25;
+    bool linuxCursor = false;  // the Linux console sets the cursor shape its own way
+
+    bool valid = false;  // false: the terminal content is unknown, everything is written
+    ScreenImage shown{};
+    int pen = -1;                // attribute of the last SGR written; -1 unknown
+    int atCol = -1, atRow = -1;  // terminal cursor (page coordinates); -1 unknown
+    int cursorVisible = -1;      // -1 unknown
+    int cursorShape = -1;        // DECSCUSR value in force; -1 unknown
+};
+
+// Marks everything as unknown: the next frame clears the terminal and writes every cell.
+void InvalidateFrame(FrameWriter& w);
+
+// The cursor as the console describes it: absolute page position, scan lines start..end
+// (start > end hides it).
+struct CursorState {
+    int col = 1, row = 1;
+    int start = 6, end = 7;
+};
+
+// The bytes that show screen and cursor; empty when the terminal already shows them.
+std::string RenderFrame(FrameWriter& w, const ScreenImage& screen, const CursorState& cursor);
+
+// The SGR sequence for an attribute (colours and blink), from the pen in force (-1: none
+// known) to attr.
+std::string AttributeSequence(ColourDepth depth, int pen, int attr);
+
+// The one-line notice of a terminal too small for the page, cut to its width.
+std::string SmallTerminalNotice(int cols, int rows);

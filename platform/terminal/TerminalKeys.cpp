@@ -1,0 +1,537 @@
+#include "platform/terminal/TerminalKeys.h"
+
+#include <array>
+#include <vector>
+
+#include "platform/Console.h"
+#include "platform/Cp437.h"
+
+namespace {
+
+// Modifier bits of xterm and kitty sequences (the parameter minus one).
+constexpr int ModShift = 1, ModAlt = 2, ModCtrl = 4;
+constexpr int EventPress = 1, EventRelease = 3;
+
+// One key as the decoder understood it.
+struct KeyEvent {
+    bool extended = false;
+    Byte value = 0;  // key byte or scan code; 0 with !extended: nothing to deliver
+    int mods = 0;    // ModShift | ModAlt | ModCtrl
+    bool arrow = false;
+    bool menuKey = false;  // F12: the menu key where Alt cannot be seen
+};
+
+bool Fallbacks(const KeyDecoder& d) {
+    return !d.kittyKeys && !d.exactElsewhere;
+}
+
+// Hands one key to the queue, keeping the fallback states of the held keys.
+void Emit(KeyDecoder& d, KeyOutput& out, const KeyEvent& e) {
+    if (!d.kittyKeys) {
+        bool before[3] = {d.altOneLook, d.shiftByArrow, d.ctrlByArrow};
+        // Alt with a key (or F12 where Alt cannot be seen) is Alt held for one look; the key
+        // itself is not typed.
+        if ((e.mods & ModAlt) || (e.menuKey && Fallbacks(d))) d.altOneLook = true;
+        if (Fallbacks(d)) {
+            if (!(e.mods & ModShift))
+                d.shiftByArrow = false;
+            else if (e.arrow)
+                d.shiftByArrow = true;
+            if (!(e.mods & ModCtrl))
+                d.ctrlByArrow = false;
+            else if (e.arrow)
+                d.ctrlByArrow = true;
+        }
+        if (before[0] != d.altOneLook || before[1] != d.shiftByArrow || before[2] != d.ctrlByArrow)
+            out.modifierChanged = true;
+        if ((e.mods & ModAlt) || (e.menuKey && Fallbacks(d))) return;
+    } else if (e.mods & ModAlt) {
+        return;  // Alt is seen as held; the key with it types nothing
+    }
+    if (e.extended) {
+        out.keys.push_back('\0');
+        out.keys.push_back(static_cast<char>(e.value));
+    } else if (e.value != 0) {
+        out.keys.push_back(static_cast<char>(e.value));
+        if (e.value == 3) ++out.ctrlBreaks;
+    }
+}
+
+void EmitPlain(KeyDecoder& d, KeyOutput& out, Byte value, int mods = 0) {
+    KeyEvent e;
+    e.value = value;
+    e.mods = mods;
+    Emit(d, out, e);
+}
+
+void EmitExtended(KeyDecoder& d, KeyOutput& out, Byte scan, int mods, bool arrow = false) {
+    KeyEvent e;
+    e.extended = true;
+    e.value = scan;
+    e.mods = mods;
+    e.arrow = arrow;
+    e.menuKey = scan == Scan::F12;
+    Emit(d, out, e);
+}
+
+// The control code of Ctrl with a character key (Ctrl+C gives 3); 0 when it has none.
+Byte ControlCode(char32_t key) {
+    if (key >= 'a' && key <= 'z') return static_cast<Byte>(key - 'a' + 1);
+    if (key >= '@' && key <= '_') return static_cast<Byte>(key - '@');
+    return 0;
+}
+
+// A typed character as CP437; characters without a CP437 form are dropped.
+void EmitCharacter(KeyDecoder& d, KeyOutput& out, char32_t cp, int mods) {
+    int code = cp437::FromUnicode(cp);
+    if (code <= 0) return;
+    if (code == 127) code = KeyBackspace;
+    EmitPlain(d, out, static_cast<Byte>(code), mods);
+}
+
+// Splits "a:b;c" into fields of numbers (a missing number is -1).
+std::vector<std::vector<long>> ParseParameters(std::string_view params) {
+    std::vector<std::vector<long>> fields(1, std::vector<long>(1, -1));
+    for (char ch : params) {
+        if (ch == ';') {
+            fields.emplace_back(1, -1);
+        } else if (ch == ':') {
+            fields.back().push_back(-1);
+        } else if (ch >= '0' && ch <= '9') {
+            long& v = fields.back().back();
+            if (v < 0) v = 0;
+            if (v < 100'000'000) v = v * 10 + (ch - '0');
+        }
+    }
+    return fields;
+}
+
+long Field(const std::vector<std::vector<long>>& f, std::size_t i, std::size_t k = 0) {
+    if (i >= f.size() || k >= f[i].size()) return -1;
+    return f[i][k];
+}
+
+// The modifier bits and event type of a "mods[:event]" field.
+void ModsAndEvent(const std::vector<std::vector<long>>& f, std::size_t i, int& mods, int& event) {
+    long m = Field(f, i, 0);
+    long ev = Field(f, i, 1);
+    mods = m > 0 ? static_cast<int>(m - 1) : 0;
+    event = ev > 0 ? static_cast<int>(ev) : EventPress;
+}
+
+// A key event in kitty mode also tells whether Shift and Alt are down at all.
+void CorrectHeldState(KeyDecoder& d, int mods, KeyOutput& out) {
+    if (!d.kittyKeys) return;
+    if (!(mods & ModShift) && (d.leftShift || d.rightShift)) {
+        d.leftShift = d.rightShift = false;
+        out.modifierChanged = true;
+    }
+    if (!(mods & ModAlt) && (d.leftAlt || d.rightAlt)) {
+        d.leftAlt = d.rightAlt = false;
+        out.modifierChanged = true;
+    }
+}
+
+// Keys by the number of "CSI number ~".
+int TildeScan(long n) {
+    switch (n) {
+        case 1:
+        case 7:
+            return Scan::Home;
+        case 2:
+            return Scan::Ins;
+        case 3:
+            return Scan::Del;
+        case 4:
+        case 8:
+            return Scan::End;
+        case 5:
+            return Scan::PgUp;
+        case 6:
+            return Scan::PgDn;
+        case 11:
+            return Scan::F1;
+        case 12:
+            return Scan::F2;
+        case 13:
+            return Scan::F3;
+        case 14:
+            return Scan::F4;
+        case 15:
+            return Scan::F5;
+        case 17:
+            return Scan::F6;
+        case 18:
+            return Scan::F7;
+        case 19:
+            return Scan::F8;
+        case 20:
+            return Scan::F9;
+        case 21:
+            return Scan::F10;
+        case 23:
+            return Scan::F11;
+        case 24:
+            return Scan::F12;
+        default:
+            return 0;
+    }
+}
+
+// Keys by the final letter of "CSI 1;mods X" and "SS3 X".
+int LetterScan(char final, bool& arrow) {
+    arrow = false;
+    switch (final) {
+        case 'A':
+            arrow = true;
+            return Scan::Up;
+        case 'B':
+            arrow = true;
+            return Scan::Down;
+        case 'C':
+            arrow = true;
+            return Scan::Right;
+        case 'D':
+            arrow = true;
+            return Scan::Left;
+        case 'H':
+            return Scan::Home;
+        case 'F':
+            return Scan::End;
+        case 'P':
+            return Scan::F1;
+        case 'Q':
+            return Scan::F2;
+        case 'R':
+            return Scan::F3;
+        case 'S':
+            return Scan::F4;
+        default:
+            return 0;
+    }
+}
+
+// Kitty's private-use key numbers of the keypad and the modifier keys.
+struct KittyKey {
+    long code;
+    char plain;  // a character key, or 0
+    Byte scan;   // an extended key, or 0
+};
+constexpr std::array<KittyKey, 28> KittyKeypad = {{
+    {57399, '0', 0},        {57400, '1', 0},        {57401, '2', 0},        {57402, '3', 0},
+    {57403, '4', 0},        {57404, '5', 0},        {57405, '6', 0},        {57406, '7', 0},
+    {57407, '8', 0},        {57408, '9', 0},        {57409, '.', 0},        {57410, '/', 0},
+    {57411, '*', 0},        {57412, '-', 0},        {57413, '+', 0},        {57414, '\r', 0},
+    {57415, '=', 0},        {57416, ',', 0},        {57417, 0, Scan::Left}, {57418, 0, Scan::Right},
+    {57419, 0, Scan::Up},   {57420, 0, Scan::Down}, {57421, 0, Scan::PgUp}, {57422, 0, Scan::PgDn},
+    {57423, 0, Scan::Home}, {57424, 0, Scan::End},  {57425, 0, Scan::Ins},  {57426, 0, Scan::Del},
+}};
+
+void KittyModifierKey(KeyDecoder& d, long code, int event, KeyOutput& out) {
+    bool down = event != EventRelease;
+    bool* state = code == KittyLeftShift    ? &d.leftShift
+                  : code == KittyRightShift ? &d.rightShift
+                  : code == KittyLeftAlt    ? &d.leftAlt
+                  : code == KittyRightAlt   ? &d.rightAlt
+                                            : nullptr;
+    if (!state) return;  // Ctrl, Super, AltGr and the like hold nothing we show
+    if (*state != down) out.modifierChanged = true;
+    *state = down;
+    // A press is seen at least once, even when its release comes in the same read.
+    if (down && (code == KittyLeftAlt || code == KittyRightAlt)) d.altOneLook = true;
+}
+
+// "CSI code[:shifted[:base]] ; mods[:event] ; text u"
+void KittyKeyEvent(KeyDecoder& d, const std::vector<std::vector<long>>& f, KeyOutput& out) {
+    long code = Field(f, 0, 0);
+    int mods = 0, event = EventPress;
+    ModsAndEvent(f, 1, mods, event);
+    if (code >= 57441 && code <= 57454) {
+        KittyModifierKey(d, code, event, out);
+        return;
+    }
+    CorrectHeldState(d, mods, out);
+    if (event == EventRelease || code < 0) return;
+    switch (code) {
+        case 13:
+            EmitPlain(d, out, KeyEnter, mods);
+            return;
+        case 27:
+            EmitPlain(d, out, KeyEsc, mods);
+            return;
+        case 127:
+        case 8:
+            EmitPlain(d, out, KeyBackspace, mods);
+            return;
+        case 9:
+            if (mods & ModShift)
+                EmitExtended(d, out, 15, mods & ~ModShift);
+            else
+                EmitPlain(d, out, KeyTab, mods);
+            return;
+        default:
+            break;
+    }
+    for (const KittyKey& k : KittyKeypad) {
+        if (k.code != code) continue;
+        if (k.scan)
+            EmitExtended(d, out, k.scan, mods,
+                         k.scan == Scan::Left || k.scan == Scan::Right || k.scan == Scan::Up ||
+                             k.scan == Scan::Down);
+        else
+            EmitPlain(d, out, static_cast<Byte>(k.plain), mods);
+        return;
+    }
+    if (code >= 57344 && code <= 63743) return;  // other functional keys: nothing to type
+    // The text the key produces, where the terminal sends it.
+    if (f.size() > 2 && Field(f, 2, 0) > 0 && !(mods & ModCtrl)) {
+        for (long cp : f[2])
+            if (cp > 0) EmitCharacter(d, out, static_cast<char32_t>(cp), mods & ModAlt);
+        return;
+    }
+    if (mods & ModCtrl) {
+        if (Byte c = ControlCode(static_cast<char32_t>(code))) EmitPlain(d, out, c, mods & ModAlt);
+        return;
+    }
+    long shifted = Field(f, 0, 1);
+    long cp = (mods & ModShift) && shifted > 0 ? shifted : code;
+    if (cp >= 32) EmitCharacter(d, out, static_cast<char32_t>(cp), mods & ModAlt);
+}
+
+// One complete CSI sequence: private marker, parameters, intermediates and the final byte.
+void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput& out) {
+    char marker = 0;
+    if (!body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '<' || body[0] == '=')) {
+        marker = body[0];
+        body.remove_prefix(1);
+    }
+    for (char ch : body)
+        if (ch >= 0x20 && ch <= 0x2F) return;  // intermediates: nothing a key sends
+    auto f = ParseParameters(body);
+    if (marker == '?') {
+        if (final == 'u') {
+            d.kittyAnswered = true;
+            d.kittyFlags = static_cast<int>(std::max(0L, Field(f, 0)));
+        } else if (final == 'c') {
+            d.deviceAttributesAnswered = true;
+        }
+        return;
+    }
+    if (marker) return;
+    int mods = 0, event = EventPress;
+    ModsAndEvent(f, 1, mods, event);
+    int scan = 0;
+    bool arrow = false;
+    switch (final) {
+        case 'u':
+            KittyKeyEvent(d, f, out);
+            return;
+        case '~':
+        case '$':
+        case '^':
+        case '@': {
+            long n = Field(f, 0);
+            if (n == 27) {  // xterm's modifyOtherKeys: "CSI 27 ; mods ; code ~"
+                std::vector<std::vector<long>> k = {{Field(f, 2)}, f[1]};
+                KittyKeyEvent(d, k, out);
+                return;
+            }
+            if (final == '$' || final == '@') mods |= ModShift;  // rxvt
+            if (final == '^' || final == '@') mods |= ModCtrl;
+            scan = TildeScan(n);
+            break;
+        }
+        case 'Z':
+            CorrectHeldState(d, mods, out);
+            if (event != EventRelease) EmitExtended(d, out, 15, mods & ~ModShift);
+            return;
+        case 'a':
+        case 'b':
+        case 'c':
+        case 'd':  // rxvt's Shift+arrow
+            mods |= ModShift;
+            scan = LetterScan(static_cast<char>(final - 'a' + 'A'), arrow);
+            break;
+        default:
+            scan = LetterScan(final, arrow);
+            break;
+    }
+    if (scan == 0) return;  // unknown: dropped whole
+    CorrectHeldState(d, mods, out);
+    if (event == EventRelease) return;
+    EmitExtended(d, out, static_cast<Byte>(scan), mods, arrow);
+}
+
+// SS3 sequences: the keypad in application mode, F1..F4, arrows.
+void SingleShift(KeyDecoder& d, std::string_view body, char final, KeyOutput& out) {
+    auto f = ParseParameters(body);
+    int mods = Field(f, 0) > 0 ? static_cast<int>(Field(f, 0) - 1) : 0;
+    bool arrow = false;
+    if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl+arrow
+        int scan = LetterScan(static_cast<char>(final - 'a' + 'A'), arrow);
+        EmitExtended(d, out, static_cast<Byte>(scan), mods | ModCtrl, arrow);
+        return;
+    }
+    if (int scan = LetterScan(final, arrow)) {
+        EmitExtended(d, out, static_cast<Byte>(scan), mods, arrow);
+        return;
+    }
+    if (final == 'M') {
+        EmitPlain(d, out, KeyEnter, mods);
+        return;
+    }
+    static constexpr std::string_view keypad = "*+,-./0123456789";
+    if (final >= 'j' && final <= 'y') EmitPlain(d, out, static_cast<Byte>(keypad[final - 'j']));
+    if (final == 'X') EmitPlain(d, out, '=');
+}
+
+enum class Parse { Done, Incomplete };
+
+constexpr std::size_t MaxSequence = 64;
+constexpr std::size_t MaxString = 8192;
+
+// Decodes the sequence at the start of s; sets used to the bytes it took.
+Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
+    unsigned char c = static_cast<unsigned char>(s[0]);
+    used = 1;
+    if (c == 0x1B) {
+        if (s.size() < 2) return Parse::Incomplete;
+        unsigned char n = static_cast<unsigned char>(s[1]);
+        if (n == '[') {
+            // The Linux console's F1..F5: "ESC [ [ A".."ESC [ [ E".
+            if (s.size() >= 3 && s[2] == '[') {
+                if (s.size() < 4) return Parse::Incomplete;
+                used = 4;
+                if (s[3] >= 'A' && s[3] <= 'E')
+                    EmitExtended(d, out, static_cast<Byte>(Scan::F1 + (s[3] - 'A')), 0);
+                return Parse::Done;
+            }
+            for (std::size_t i = 2; i < s.size(); ++i) {
+                unsigned char b = static_cast<unsigned char>(s[i]);
+                if (b >= 0x40 && b <= 0x7E) {
+                    used = i + 1;
+                    ControlSequence(d, s.substr(2, i - 2), static_cast<char>(b), out);
+                    return Parse::Done;
+                }
+                if (b < 0x20 || b > 0x3F || i >= MaxSequence) {  // broken: drop what came
+                    used = i;
+                    return Parse::Done;
+                }
+            }
+            return Parse::Incomplete;
+        }
+        if (n == 'O') {
+            for (std::size_t i = 2; i < s.size(); ++i) {
+                unsigned char b = static_cast<unsigned char>(s[i]);
+                if ((b >= '0' && b <= '9') || b == ';') continue;
+                used = i + 1;
+                SingleShift(d, s.substr(2, i - 2), static_cast<char>(b), out);
+                return Parse::Done;
+            }
+            return Parse::Incomplete;
+        }
+        if (n == 'P' || n == ']' || n == '_') {
+            // Strings (answers, graphics replies): up to ST or BEL, dropped whole.
+            for (std::size_t i = 2; i < s.size(); ++i) {
+                if (s[i] == '\a' || (s[i] == '\\' && s[i - 1] == '\x1b') || i >= MaxString) {
+                    used = i + 1;
+                    return Parse::Done;
+                }
+            }
+            return Parse::Incomplete;
+        }
+        if (n == 0x1B) {  // ESC ESC: the first is the Esc key
+            EmitPlain(d, out, KeyEsc);
+            return Parse::Done;
+        }
+        // ESC and a key: Alt with that key.
+        std::size_t rest = 0;
+        KeyOutput ignored;
+        Parse p = DecodeOne(d, s.substr(1), rest, ignored);
+        if (p == Parse::Incomplete) return p;
+        used = 1 + rest;
+        KeyEvent e;
+        e.mods = ModAlt;
+        Emit(d, out, e);
+        return Parse::Done;
+    }
+    if (c == 0x7F || c == 0x08) {
+        EmitPlain(d, out, KeyBackspace);
+        return Parse::Done;
+    }
+    if (c == 0x0A) {
+        EmitPlain(d, out, KeyEnter);
+        return Parse::Done;
+    }
+    if (c == 0) return Parse::Done;  // Ctrl+Space: nothing the console knows
+    if (c < 0x80) {
+        EmitPlain(d, out, c);
+        return Parse::Done;
+    }
+    // UTF-8: wait for the whole character; a byte that starts none is taken as CP437.
+    std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (len > 1 && s.size() < len) {
+        bool continues = true;
+        for (std::size_t k = 1; k < s.size(); ++k)
+            if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) continues = false;
+        if (continues) return Parse::Incomplete;
+    }
+    cp437::Decoded dec = cp437::DecodeUtf8(s.data(), 0, s.size());
+    if (dec.used == 0) {
+        EmitPlain(d, out, c);
+        return Parse::Done;
+    }
+    used = dec.used;
+    EmitCharacter(d, out, dec.cp, 0);
+    return Parse::Done;
+}
+
+}  // namespace
+
+void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, KeyOutput& out) {
+    bool wasPending = !d.pending.empty();
+    d.pending.append(bytes);
+    std::size_t pos = 0;
+    while (pos < d.pending.size()) {
+        std::size_t used = 0;
+        std::string_view rest(d.pending.data() + pos, d.pending.size() - pos);
+        if (DecodeOne(d, rest, used, out) == Parse::Incomplete) break;
+        pos += used;
+    }
+    d.pending.erase(0, pos);
+    if (!d.pending.empty() && (!wasPending || pos > 0)) d.pendingSinceMs = nowMs;
+}
+
+void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
+    if (d.pending.empty() || nowMs - d.pendingSinceMs < EscapeTimeoutMs) return;
+    std::string stale;
+    stale.swap(d.pending);
+    if (stale == "\x1b") {
+        EmitPlain(d, out, KeyEsc);
+    } else if (stale.size() == 2 && stale[0] == '\x1b') {
+        KeyEvent e;  // "ESC [", "ESC O", "ESC P": Alt with that key after all
+        e.mods = ModAlt;
+        Emit(d, out, e);
+    }
+    // Anything else is the broken start of a sequence: dropped.
+}
+
+int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs) {
+    if (d.pending.empty()) return -1;
+    std::uint64_t due = d.pendingSinceMs + EscapeTimeoutMs;
+    return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
+}
+
+bool DecoderAltHeld(KeyDecoder& d) {
+    bool held = d.leftAlt || d.rightAlt || d.altOneLook;
+    d.altOneLook = false;
+    return held;
+}
+
+bool DecoderLeftShiftHeld(const KeyDecoder& d) {
+    return d.leftShift || d.shiftByArrow;
+}
+
+bool DecoderRightShiftHeld(const KeyDecoder& d) {
+    return d.rightShift || d.ctrlByArrow;
+}

@@ -1,0 +1,56 @@
+// Terminal input as the keyboard of the console: xterm and kitty key sequences, typed UTF-8
+// and the answers to our queries, decoded from a byte stream into key-queue bytes and the
+// held Shift and Alt states. Pure over byte buffers: the backend feeds what it reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Types.h"
+
+struct KeyDecoder {
+    std::string pending;  // the start of a sequence whose end has not arrived yet
+    std::uint64_t pendingSinceMs = 0;
+
+    // Modifiers arrive as keys of their own (kitty flags pushed): the held state is exact.
+    bool kittyKeys = false;
+    // The held state comes from elsewhere (the Linux console): no fallbacks.
+    bool exactElsewhere = false;
+
+    // Exact state from kitty modifier key events.
+    bool leftShift = false, rightShift = false, leftAlt = false, rightAlt = false;
+    // Fallbacks: Alt with a key or F12 counts for one look; Shift+arrow and Ctrl+arrow hold
+    // left and right Shift until a key without that modifier.
+    bool altOneLook = false, shiftByArrow = false, ctrlByArrow = false;
+
+    // Answers to the start-up queries.
+    bool kittyAnswered = false;
+    int kittyFlags = 0;
+    bool deviceAttributesAnswered = false;
+};
+
+// What one piece of input gave.
+struct KeyOutput {
+    std::string keys;  // bytes for the key queue: plain keys, 0 + scan code for extended ones
+    int ctrlBreaks = 0;
+    bool modifierChanged = false;
+};
+
+// A lone ESC (or a stale start of a sequence) is taken as what it is after this long.
+inline constexpr std::uint64_t EscapeTimeoutMs = 40;
+
+void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, KeyOutput& out);
+// Settles what is pending once it is older than EscapeTimeoutMs.
+void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out);
+// Milliseconds until DecodeTimeout has something to settle; -1 when nothing is pending.
+int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs);
+
+// The held states as the console reads them; Alt of the fallback is used up by one look.
+bool DecoderAltHeld(KeyDecoder& d);
+bool DecoderLeftShiftHeld(const KeyDecoder& d);
+bool DecoderRightShiftHeld(const KeyDecoder& d);
+
+// Kitty modifier keys.
+inline constexpr int KittyLeftShift = 57441, KittyLeftAlt = 57443, KittyRightShift = 57447,
+                     KittyRightAlt = 57449;

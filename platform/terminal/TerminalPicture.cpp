@@ -1,0 +1,119 @@
+#include "platform/terminal/TerminalPicture.h"
+
+#include <chafa.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct CanvasConfigFree {
+    void operator()(ChafaCanvasConfig* c) const { chafa_canvas_config_unref(c); }
+};
+struct CanvasFree {
+    void operator()(ChafaCanvas* c) const { chafa_canvas_unref(c); }
+};
+struct SymbolMapFree {
+    void operator()(ChafaSymbolMap* m) const { chafa_symbol_map_unref(m); }
+};
+
+// The frame's pixels through its palette and colour registers (6 bits each) as RGB bytes.
+std::vector<guint8> FrameRgb(const GraphicsState& g) {
+    std::array<std::array<guint8, 3>, 16> colours{};
+    for (int i = 0; i < 16; ++i) {
+        const auto& reg = g.ColourRegisters[g.PaletteRegisters[i] & 0x0F];
+        for (int k = 0; k < 3; ++k) colours[i][k] = static_cast<guint8>((reg[k] & 0x3F) * 255 / 63);
+    }
+    std::vector<guint8> rgb(static_cast<std::size_t>(GraphicsWidth) * GraphicsHeight * 3);
+    for (std::size_t p = 0; p < g.Pixels.size(); ++p) {
+        const auto& c = colours[g.Pixels[p] & 0x0F];
+        rgb[p * 3] = c[0];
+        rgb[p * 3 + 1] = c[1];
+        rgb[p * 3 + 2] = c[2];
+    }
+    return rgb;
+}
+
+ChafaCanvasMode CanvasMode(ColourDepth depth) {
+    switch (depth) {
+        case ColourDepth::Truecolor:
+            return CHAFA_CANVAS_MODE_TRUECOLOR;
+        case ColourDepth::Colours256:
+            return CHAFA_CANVAS_MODE_INDEXED_240;
+        case ColourDepth::Colours16:
+            return CHAFA_CANVAS_MODE_INDEXED_16;
+    }
+    return CHAFA_CANVAS_MODE_TRUECOLOR;
+}
+
+// Kitty moves the cursor past a placed image, which at the bottom of the terminal
+// scrolls; "C=1" keeps it in place.
+void KeepCursorInPlace(std::string& s) {
+    std::size_t at = s.find("\x1b_G");
+    if (at != std::string::npos) s.insert(at + 3, "C=1,");
+}
+
+}  // namespace
+
+ChafaTermInfo* DetectPictureTerminal() {
+    gchar** env = g_get_environ();
+    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), env);
+    g_strfreev(env);
+    return info;
+}
+
+void ReleasePictureTerminal(ChafaTermInfo* info) {
+    if (info) chafa_term_info_unref(info);
+}
+
+PictureForm ChoosePictureForm(ChafaTermInfo* info) {
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+        return PictureForm::Kitty;
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return PictureForm::Sixel;
+    return PictureForm::Symbols;
+}
+
+std::string RenderPicture(const GraphicsState& g, PictureForm form, ColourDepth depth,
+                          ChafaTermInfo* info, const PictureArea& area) {
+    std::unique_ptr<ChafaCanvasConfig, CanvasConfigFree> config(chafa_canvas_config_new());
+    chafa_canvas_config_set_geometry(config.get(), area.cols, area.rows);
+    chafa_canvas_config_set_cell_geometry(config.get(), area.cellWidth, area.cellHeight);
+    chafa_canvas_config_set_canvas_mode(config.get(), CanvasMode(depth));
+    std::unique_ptr<ChafaSymbolMap, SymbolMapFree> symbols(chafa_symbol_map_new());
+    switch (form) {
+        case PictureForm::Kitty:
+            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_KITTY);
+            chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+            break;
+        case PictureForm::Sixel:
+            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
+            chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+            break;
+        case PictureForm::Symbols:
+            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
+            chafa_symbol_map_add_by_tags(
+                symbols.get(),
+                static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE |
+                                             CHAFA_SYMBOL_TAG_SOLID));
+            chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
+            break;
+    }
+    std::unique_ptr<ChafaCanvas, CanvasFree> canvas(chafa_canvas_new(config.get()));
+    std::vector<guint8> rgb = FrameRgb(g);
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), GraphicsWidth,
+                                 GraphicsHeight, GraphicsWidth * 3);
+    GString* printed = chafa_canvas_print(canvas.get(), info);
+    std::string out(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+    if (form == PictureForm::Kitty) KeepCursorInPlace(out);
+    // A sixel image that reaches the bottom row would scroll the screen; the display mode
+    // without scrolling draws it from the cursor and leaves the cursor there.
+    if (form == PictureForm::Sixel &&
+        chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_DISABLE_SIXEL_SCROLLING)) {
+        gchar seq[CHAFA_TERM_SEQ_LENGTH_MAX + 1];
+        std::string before(seq, chafa_term_info_emit_disable_sixel_scrolling(info, seq));
+        std::string after(seq, chafa_term_info_emit_enable_sixel_scrolling(info, seq));
+        out = before + out + after;
+    }
+    return out;
+}

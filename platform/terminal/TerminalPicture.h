@@ -1,0 +1,34 @@
+// The graphics frame (640x480, 16 colour registers) as terminal output through libchafa:
+// kitty graphics or sixel where the terminal has them, else coloured block symbols.
+#pragma once
+
+#include <string>
+
+#include "platform/Console.h"
+#include "platform/terminal/TerminalFrame.h"
+
+typedef struct ChafaTermInfo ChafaTermInfo;
+
+enum class PictureForm { Kitty, Sixel, Symbols };
+
+// The terminal's description as libchafa knows it from the environment (never null).
+ChafaTermInfo* DetectPictureTerminal();
+void ReleasePictureTerminal(ChafaTermInfo* info);
+
+// The best form the terminal has.
+PictureForm ChoosePictureForm(ChafaTermInfo* info);
+
+// Where and how large the picture is shown: cols x rows cells of cellWidth x cellHeight
+// pixels.
+struct PictureArea {
+    int cols = 80, rows = 25;
+    int cellWidth = 8, cellHeight = 16;
+};
+
+// The printed picture: for the images one sequence that draws at the cursor and leaves the
+// cursor where it was; for the symbols one line per cell row, separated by '\n'.
+std::string RenderPicture(const GraphicsState& g, PictureForm form, ColourDepth depth,
+                          ChafaTermInfo* info, const PictureArea& area);
+
+// Removes every kitty image from the screen.
+inline constexpr const char* KittyDeleteImages = "\x1b_Ga=d,q=2\x1b\\";

@@ -1,0 +1,102 @@
+#include "platform/terminal/TerminalSignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int ttyFd = -1;
+termios originalModes{};
+char resetBytes[256];
+volatile sig_atomic_t resetLength = 0;
+volatile sig_atomic_t restoreActive = 0;
+int signalPipe[2] = {-1, -1};
+void (*exitRestore)() = nullptr;
+bool armed = false;
+
+void WriteAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// Ends the program later, at the next input poll.
+void OnEndingSignal(int sig) {
+    int saved = errno;
+    unsigned char b = static_cast<unsigned char>(sig);
+    if (signalPipe[1] >= 0) (void)!write(signalPipe[1], &b, 1);
+    errno = saved;
+}
+
+// A crash: the terminal back first, then the default action.
+void OnCrash(int sig) {
+    RestoreTerminalNow();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void AtExit() {
+    if (exitRestore && restoreActive) exitRestore();
+}
+
+}  // namespace
+
+void RestoreTerminalNow() {
+    if (!restoreActive) return;
+    restoreActive = 0;
+    WriteAll(ttyFd, resetBytes, static_cast<std::size_t>(resetLength));
+    tcsetattr(ttyFd, TCSANOW, &originalModes);
+}
+
+void ArmTerminalRestore(int fd, const termios& original) {
+    ttyFd = fd;
+    originalModes = original;
+    if (armed) return;
+    armed = true;
+    if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
+    struct sigaction ending {};
+    ending.sa_handler = OnEndingSignal;
+    sigemptyset(&ending.sa_mask);
+    ending.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGQUIT}) sigaction(sig, &ending, nullptr);
+    struct sigaction crash {};
+    crash.sa_handler = OnCrash;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &crash, nullptr);
+    std::atexit(AtExit);
+}
+
+void SetTerminalResetString(const std::string& reset) {
+    resetLength = 0;  // a handler sees no string or the whole of it
+    std::size_t n = reset.size() < sizeof resetBytes ? reset.size() : sizeof resetBytes;
+    std::memcpy(resetBytes, reset.data(), n);
+    resetLength = static_cast<sig_atomic_t>(n);
+}
+
+void SetTerminalRestoreActive(bool active) {
+    restoreActive = active ? 1 : 0;
+}
+
+int SignalPipeFd() {
+    return signalPipe[0];
+}
+
+int TakePendingSignal() {
+    unsigned char b = 0;
+    if (signalPipe[0] < 0 || read(signalPipe[0], &b, 1) != 1) return 0;
+    return b;
+}
+
+void SetExitRestore(void (*restore)()) {
+    exitRestore = restore;
+}
