@@ -1,4 +1,443 @@
+#include "platform/window/WindowBackend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/backends/Backends.h"
 
-// Until the SDL window backend lands, no window can be opened.
-std::unique_ptr<Backend> MakeWindowBackend() { return nullptr; }
+WindowBackend::~WindowBackend() {
+    Shutdown();
+}
+
+bool WindowBackend::Open(const ConsoleFont& font) {
+    videoUp_ = true;
+    font_ = font;
+    // The first size: the largest whole multiple of the 4:3 frame that leaves some room.
+    int k = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        k = std::max(
+            1, std::min(usable.w * 9 / 10 / TextWidth, usable.h * 9 / 10 / (TextWidth * 3 / 4)));
+    window_.reset(SDL_CreateWindow("presenter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   k * TextWidth, k * TextWidth * 3 / 4,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_.get(), 320, 240);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) return false;
+    textTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, TextWidth, TextHeight));
+    graphicsTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, GraphicsWidth,
+                                             GraphicsHeight));
+    if (!textTexture_ || !graphicsTexture_) return false;
+    SDL_StartTextInput();
+    OpenAudio();
+    return true;
+}
+
+void WindowBackend::Shutdown() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioUp_ = false;
+    textTexture_.reset();
+    graphicsTexture_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp_ = false;
+}
+
+// ----- speaker -----
+
+void WindowBackend::AudioCallback(void* self, Uint8* stream, int len) {
+    FillSquareWave(static_cast<WindowBackend*>(self)->wave_,
+                   reinterpret_cast<std::int16_t*>(stream), len / 2);
+}
+
+// No audio device is no fault: the speaker is then silent.
+void WindowBackend::OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audioUp_ = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = &WindowBackend::AudioCallback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!audio_) return;
+    wave_.SampleRate = have.freq;
+    SDL_PauseAudioDevice(audio_, 0);
+}
+
+void WindowBackend::SetTone(unsigned divisor) {
+    wave_.Divisor.store(divisor);
+}
+
+void WindowBackend::Bell() {
+    wave_.BellSamples.store(wave_.SampleRate / 8);
+}
+
+// ----- clock -----
+
+std::uint64_t WindowBackend::NowMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start_)
+                                          .count());
+}
+
+void WindowBackend::SleepMs(unsigned ms) {
+    // The window goes on answering (blink, repaint, keys into the buffer) while the program waits.
+    std::uint64_t until = NowMs() + ms;
+    for (;;) {
+        DrainEvents();
+        RefreshBlink();
+        std::uint64_t now = NowMs();
+        if (now >= until) return;
+        WaitForEvent(until - now);
+    }
+}
+
+// ----- display -----
+
+void WindowBackend::OverrideBlink(bool textVisible, bool cursorVisible) {
+    blinkOverride_ = true;
+    overrideText_ = textVisible;
+    overrideCursor_ = cursorVisible;
+}
+bool WindowBackend::TextBlinkNow() {
+    return blinkOverride_ ? overrideText_ : TextBlinkVisible(NowMs());
+}
+bool WindowBackend::CursorBlinkNow() {
+    return blinkOverride_ ? overrideCursor_ : CursorBlinkVisible(NowMs());
+}
+
+bool WindowBackend::BlinkMatters() const {
+    int first, last;
+    return shownMode_ == TextMode80x25 &&
+           (screenHasBlink_ || CursorPixelLines(shownCursor_.Start, shownCursor_.End, first, last));
+}
+
+void WindowBackend::DrawText() {
+    shownTextBlink_ = TextBlinkNow();
+    shownCursor_.Visible = CursorBlinkNow();
+    DrawTextFrame(shownScreen_, font_, shownTextBlink_, shownCursor_, textPixels_.data());
+    SDL_UpdateTexture(textTexture_.get(), nullptr, textPixels_.data(), TextWidth * 4);
+    frame_ = &textPixels_;
+}
+
+void WindowBackend::ShowFrame() {
+    if (!renderer_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    bool graphics = frame_ == &graphicsPixels_;
+    FrameRect r = PlaceFrame(w, h, graphics ? GraphicsWidth : TextWidth);
+    SDL_Texture* t = graphics ? graphicsTexture_.get() : textTexture_.get();
+    SDL_SetTextureScaleMode(t, r.Integer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_Rect dst{r.X, r.Y, r.W, r.H};
+    SDL_RenderCopy(renderer_.get(), t, nullptr, &dst);
+    SDL_RenderPresent(renderer_.get());
+    ++framesShown_;
+}
+
+void WindowBackend::Present(const DisplayState& s) {
+    if (!child_) {
+        lastState_ = s;
+        havePresented_ = true;
+    }
+    if (s.VideoMode == GraphicsMode640x480 && s.Graphics) {
+        if (shownMode_ == GraphicsMode640x480 && shownGraphicsVersion_ == s.GraphicsVersion) return;
+        DrawGraphicsFrame(*s.Graphics, graphicsPixels_.data());
+        SDL_UpdateTexture(graphicsTexture_.get(), nullptr, graphicsPixels_.data(),
+                          GraphicsWidth * 4);
+        frame_ = &graphicsPixels_;
+        shownMode_ = GraphicsMode640x480;
+        shownGraphicsVersion_ = s.GraphicsVersion;
+        ShowFrame();
+        return;
+    }
+    TextCursor cursor{s.CursorCol, s.CursorRow, s.CursorStart, s.CursorEnd, shownCursor_.Visible};
+    bool same = shownMode_ == TextMode80x25 && *s.Screen == shownScreen_ &&
+                cursor.Col == shownCursor_.Col && cursor.Row == shownCursor_.Row &&
+                cursor.Start == shownCursor_.Start && cursor.End == shownCursor_.End;
+    if (same) {
+        RefreshBlink();
+        return;
+    }
+    shownScreen_ = *s.Screen;
+    shownCursor_ = cursor;
+    shownMode_ = TextMode80x25;
+    screenHasBlink_ = false;
+    for (std::size_t i = 1; i < shownScreen_.size(); i += 2)
+        if (shownScreen_[i] & 0x80) screenHasBlink_ = true;
+    DrawText();
+    ShowFrame();
+}
+
+// Redraws the text when a blink phase that shows on the screen has changed.
+void WindowBackend::RefreshBlink() {
+    if (!BlinkMatters()) return;
+    bool text = TextBlinkNow(), cursor = CursorBlinkNow();
+    int first, last;
+    bool cursorShown = CursorPixelLines(shownCursor_.Start, shownCursor_.End, first, last);
+    if ((screenHasBlink_ && text != shownTextBlink_) ||
+        (cursorShown && cursor != shownCursor_.Visible)) {
+        DrawText();
+        ShowFrame();
+    }
+}
+
+bool WindowBackend::ReadWindowPixels(std::vector<std::uint32_t>& pixels, int& w, int& h) {
+    if (!renderer_) return false;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    ShowFrame();  // reading needs the frame in the back buffer
+    return SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                w * 4) == 0;
+}
+
+// ----- input -----
+
+HeldModifiers WindowBackend::Held() {
+    return keys_.Held(SDL_GetModState());
+}
+
+// One event; true when the program has something new: a key, a changed modifier, an end request.
+bool WindowBackend::HandleEvent(const SDL_Event& e) {
+    HeldModifiers before = Held();
+    bool news = false;
+    switch (e.type) {
+        case SDL_QUIT:
+            // Closing the window is a request to end: the program asks its closing questions.
+            RequestEnd();
+            if (child_) child_->HangUp();
+            news = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    RequestEnd();
+                    if (child_) child_->HangUp();
+                    news = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    keys_.SetFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    keys_.SetFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (shownMode_ != -1 || child_) ShowFrame();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (child_) {
+                SendKeyToChild(e.key.keysym);
+            } else {
+                bool fullscreen = false;
+                news = keys_.KeyDown(e.key.keysym, fullscreen);
+                if (fullscreen) {
+                    bool isFull = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+                    SDL_SetWindowFullscreen(window_.get(),
+                                            isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (child_) {
+                child_->SendText(e.text.text);
+            } else {
+                news = keys_.Text(e.text.text);
+            }
+            break;
+        default:
+            break;
+    }
+    return news || !(Held() == before);
+}
+
+bool WindowBackend::DrainEvents() {
+    bool news = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) news = HandleEvent(e) || news;
+    return news;
+}
+
+// Sleeps until an event comes (and handles it) or maxMs pass, waking for the blink.
+void WindowBackend::WaitForEvent(std::uint64_t maxMs) {
+    if (BlinkMatters()) maxMs = std::min(maxMs, MsUntilBlinkChange(NowMs()));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint64_t>(maxMs, 1000))))
+        HandleEvent(e);
+}
+
+void WindowBackend::PollInput(int timeoutMs) {
+    std::uint64_t until = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
+    for (;;) {
+        if (DrainEvents()) return;
+        RefreshBlink();
+        std::uint64_t now = NowMs();
+        if (now >= until) return;
+        std::uint64_t wait = until - now;
+        if (BlinkMatters()) wait = std::min(wait, MsUntilBlinkChange(now));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) && HandleEvent(e)) {
+            DrainEvents();
+            return;
+        }
+    }
+}
+
+// ----- programs of page commands -----
+
+void WindowBackend::SendKeyToChild(const SDL_Keysym& key) {
+    int mods = 0;
+    if (key.mod & KMOD_SHIFT) mods |= VTERM_MOD_SHIFT;
+    if (key.mod & KMOD_CTRL) mods |= VTERM_MOD_CTRL;
+    if (key.mod & KMOD_LALT) mods |= VTERM_MOD_ALT;
+    VTermModifier mod = static_cast<VTermModifier>(mods);
+    bool numLock = key.mod & KMOD_NUM;
+    VTermKey k = VTERM_KEY_NONE;
+    switch (key.scancode) {
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            k = VTERM_KEY_ENTER;
+            break;
+        case SDL_SCANCODE_TAB:
+            k = VTERM_KEY_TAB;
+            break;
+        case SDL_SCANCODE_BACKSPACE:
+            k = VTERM_KEY_BACKSPACE;
+            break;
+        case SDL_SCANCODE_ESCAPE:
+            k = VTERM_KEY_ESCAPE;
+            break;
+        case SDL_SCANCODE_UP:
+            k = VTERM_KEY_UP;
+            break;
+        case SDL_SCANCODE_DOWN:
+            k = VTERM_KEY_DOWN;
+            break;
+        case SDL_SCANCODE_LEFT:
+            k = VTERM_KEY_LEFT;
+            break;
+        case SDL_SCANCODE_RIGHT:
+            k = VTERM_KEY_RIGHT;
+            break;
+        case SDL_SCANCODE_INSERT:
+            k = VTERM_KEY_INS;
+            break;
+        case SDL_SCANCODE_DELETE:
+            k = VTERM_KEY_DEL;
+            break;
+        case SDL_SCANCODE_HOME:
+            k = VTERM_KEY_HOME;
+            break;
+        case SDL_SCANCODE_END:
+            k = VTERM_KEY_END;
+            break;
+        case SDL_SCANCODE_PAGEUP:
+            k = VTERM_KEY_PAGEUP;
+            break;
+        case SDL_SCANCODE_PAGEDOWN:
+            k = VTERM_KEY_PAGEDOWN;
+            break;
+        case SDL_SCANCODE_KP_8:
+            if (!numLock) k = VTERM_KEY_UP;
+            break;
+        case SDL_SCANCODE_KP_2:
+            if (!numLock) k = VTERM_KEY_DOWN;
+            break;
+        case SDL_SCANCODE_KP_4:
+            if (!numLock) k = VTERM_KEY_LEFT;
+            break;
+        case SDL_SCANCODE_KP_6:
+            if (!numLock) k = VTERM_KEY_RIGHT;
+            break;
+        default:
+            break;
+    }
+    if (key.scancode == SDL_SCANCODE_F11) {
+        bool isFull = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window_.get(), isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12)
+        k = static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + key.scancode - SDL_SCANCODE_F1));
+    if (k != VTERM_KEY_NONE) {
+        child_->SendKey(k, mod);
+        return;
+    }
+    // Control and Alt with a letter or digit: the bytes a terminal sends (text comes alone).
+    if ((mods & (VTERM_MOD_CTRL | VTERM_MOD_ALT)) && key.sym >= 0x20 && key.sym < 0x7F)
+        child_->SendChar(static_cast<std::uint32_t>(key.sym), mod);
+}
+
+int WindowBackend::RunChild(const std::string& utf8Path) {
+    ChildTerminal terminal;
+    int status = terminal.Start(utf8Path);
+    if (status != 0) return status;
+    // The program gets the cleared text screen; the page comes back when it ends.
+    ScreenImage saved = TextScreen();
+    ScreenImage& screen = TextScreen();
+    for (std::size_t i = 0; i < screen.size(); i += 2) screen[i] = ' ', screen[i + 1] = 7;
+    child_ = &terminal;
+    int bells = 0;
+    for (;;) {
+        bool running = terminal.Pump(15);
+        if (terminal.Changed()) {
+            DisplayState s{};
+            bool visible = true;
+            s.Screen = &screen;
+            s.VideoMode = TextMode80x25;
+            terminal.CopyCells(screen, s.CursorCol, s.CursorRow, visible);
+            s.CursorStart = visible ? 6 : 1;
+            s.CursorEnd = visible ? 7 : 0;
+            Present(s);
+        }
+        while (bells < terminal.Bells()) ++bells, Bell();
+        if (!running) break;
+        DrainEvents();
+        RefreshBlink();
+    }
+    childScreen_ = screen;
+    child_ = nullptr;
+    screen = saved;
+    shownMode_ = -1;  // whatever was shown before is drawn again
+    if (havePresented_) Present(lastState_);
+    return 0;
+}
+
+// ----- making it -----
+
+std::unique_ptr<Backend> MakeWindowBackend() {
+    // Without a display there is nothing to try, and nothing to say.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!(driver && *driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return nullptr;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the program's own
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    ConsoleFont font;
+    std::string message;
+    if (!FindConsoleFont(font, message)) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto backend = std::make_unique<WindowBackend>();
+    if (!backend->Open(font)) return nullptr;  // its destructor takes SDL down again
+    return backend;
+}

@@ -1,0 +1,106 @@
+#include "platform/window/VgaRaster.h"
+
+#include <algorithm>
+
+namespace {
+
+std::uint64_t FrameAt(std::uint64_t ms) {
+    return ms * FramesPerSecond / 1000;
+}
+
+std::uint32_t Expand6(Byte r, Byte g, Byte b) {
+    auto e = [](Byte v) -> std::uint32_t {
+        v &= 0x3F;
+        return static_cast<std::uint32_t>((v << 2) | (v >> 4));
+    };
+    return 0xFF000000u | (e(r) << 16) | (e(g) << 8) | e(b);
+}
+
+}  // namespace
+
+bool TextBlinkVisible(std::uint64_t ms) {
+    return (FrameAt(ms) / 16) % 2 == 0;
+}
+bool CursorBlinkVisible(std::uint64_t ms) {
+    return (FrameAt(ms) / 8) % 2 == 0;
+}
+
+std::uint64_t MsUntilBlinkChange(std::uint64_t ms) {
+    std::uint64_t next = (FrameAt(ms) / 8 + 1) * 8;  // both phases change on a multiple of 8
+    std::uint64_t at = (next * 1000 + FramesPerSecond - 1) / FramesPerSecond;
+    return at > ms ? at - ms : 1;
+}
+
+bool CursorPixelLines(int start, int end, int& first, int& last) {
+    if (start > end || start < 0 || start > 7) return false;
+    end = std::min(end, 7);
+    first = start * 2;
+    last = end * 2 + 1;
+    return true;
+}
+
+void DrawTextFrame(const ScreenImage& screen, const ConsoleFont& font, bool blinkVisible,
+                   const TextCursor& cursor, std::uint32_t* pixels) {
+    int cursorFirst = 0, cursorLast = -1;
+    bool cursorShown = cursor.Visible && cursor.Col >= 1 && cursor.Col <= ScreenCols &&
+                       cursor.Row >= 1 && cursor.Row <= ScreenRows &&
+                       CursorPixelLines(cursor.Start, cursor.End, cursorFirst, cursorLast);
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int col = 1; col <= ScreenCols; ++col) {
+            Byte ch = screen[CellOffset(col, row)];
+            Byte attr = screen[CellOffset(col, row) + 1];
+            std::uint32_t bg = VgaPalette[(attr >> 4) & 7];
+            std::uint32_t fg = VgaPalette[attr & 15];
+            if ((attr & 0x80) && !blinkVisible) fg = bg;
+            // Box-drawing codes carry their eighth column into the ninth, so lines join.
+            bool lineGraphic = ch >= 0xC0 && ch <= 0xDF;
+            bool cursorCell = cursorShown && col == cursor.Col && row == cursor.Row;
+            std::uint32_t* cell =
+                pixels + (row - 1) * GlyphHeight * TextWidth + (col - 1) * CellWidth;
+            for (int line = 0; line < GlyphHeight; ++line) {
+                std::uint32_t* out = cell + line * TextWidth;
+                if (cursorCell && line >= cursorFirst && line <= cursorLast) {
+                    // The cursor takes the cell's foreground colour over all nine columns.
+                    std::fill(out, out + CellWidth, VgaPalette[attr & 15]);
+                    continue;
+                }
+                Byte bits = font.Rows[ch][line];
+                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
+                out[8] = (lineGraphic && (bits & 1)) ? fg : bg;
+            }
+        }
+    }
+}
+
+void DrawGraphicsFrame(const GraphicsState& g, std::uint32_t* pixels) {
+    std::array<std::uint32_t, 16> colours{};
+    for (int i = 0; i < 16; ++i) {
+        const auto& rgb = g.ColourRegisters[g.PaletteRegisters[i] & 0x0F];
+        colours[i] = Expand6(rgb[0], rgb[1], rgb[2]);
+    }
+    for (std::size_t i = 0; i < g.Pixels.size(); ++i) pixels[i] = colours[g.Pixels[i] & 0x0F];
+}
+
+FrameRect PlaceFrame(int outW, int outH, int frameWidth) {
+    int baseW = frameWidth, baseH = frameWidth * 3 / 4;
+    // The largest 4:3 rectangle that fits.
+    int fitW = outW, fitH = outW * 3 / 4;
+    if (fitH > outH) {
+        fitH = outH;
+        fitW = outH * 4 / 3;
+    }
+    int k = std::min(fitW / baseW, fitH / baseH);
+    FrameRect r{};
+    if (k >= 1 && k * baseW * 100 >= fitW * 85) {
+        r.W = k * baseW;
+        r.H = k * baseH;
+        r.Integer = true;
+    } else {
+        r.W = std::max(fitW, 1);
+        r.H = std::max(fitH, 1);
+        r.Integer = false;
+    }
+    r.X = (outW - r.W) / 2;
+    r.Y = (outH - r.H) / 2;
+    return r;
+}

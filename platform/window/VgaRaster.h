@@ -1,0 +1,53 @@
+// The adapter's picture as pixels: the 80x25 text screen in 9x16 cells (720x400) and the
+// 640x480 graphics frame, as 0xAARRGGBB words ready for a streaming texture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Console.h"
+#include "platform/window/ConsoleFont.h"
+
+inline constexpr int CellWidth = 9;
+inline constexpr int TextWidth = ScreenCols * CellWidth;     // 720
+inline constexpr int TextHeight = ScreenRows * GlyphHeight;  // 400
+
+// The standard 16 colours of the text mode (brown has the half green).
+inline constexpr std::array<std::uint32_t, 16> VgaPalette = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+// Blinking at the adapter's rates: characters 16 frames on and 16 off, the cursor 8 and 8,
+// at 70 frames a second.
+inline constexpr int FramesPerSecond = 70;
+bool TextBlinkVisible(std::uint64_t ms);
+bool CursorBlinkVisible(std::uint64_t ms);
+// Milliseconds from ms until one of the two phases changes next.
+std::uint64_t MsUntilBlinkChange(std::uint64_t ms);
+
+struct TextCursor {
+    int Col, Row;    // 1-based
+    int Start, End;  // scan lines 0..7 of the 8-line cell; start > end: hidden
+    bool Visible;    // the blink phase
+};
+
+// Pixel lines first..last (of 16) that the cursor covers; false when it is hidden.
+bool CursorPixelLines(int start, int end, int& first, int& last);
+
+// Draws the whole text screen into pixels[TextHeight][TextWidth].
+void DrawTextFrame(const ScreenImage& screen, const ConsoleFont& font, bool blinkVisible,
+                   const TextCursor& cursor, std::uint32_t* pixels);
+
+// Draws the graphics frame into pixels[GraphicsHeight][GraphicsWidth]: each pixel value
+// picks a palette register, that one a colour register of 6-bit components.
+void DrawGraphicsFrame(const GraphicsState& graphics, std::uint32_t* pixels);
+
+// Where a frame of frameWidth pixels goes in an output of outW x outH: shown at 4:3 like
+// on the monitor, centred; a whole multiple of the frame's 4:3 size where that nearly
+// fills the output, else as large as fits.
+struct FrameRect {
+    int X, Y, W, H;
+    bool Integer;
+};
+FrameRect PlaceFrame(int outW, int outH, int frameWidth);

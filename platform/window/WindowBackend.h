@@ -1,0 +1,103 @@
+// The window backend (SDL2): an emulated VGA text screen and 640x480 graphics mode in a
+// resizable window, the keyboard with its held modifiers, the speaker as a square wave and
+// programs of page commands in a pseudo-terminal shown in the text screen.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/window/ChildTerminal.h"
+#include "platform/window/ConsoleFont.h"
+#include "platform/window/KeyInput.h"
+#include "platform/window/SquareWave.h"
+#include "platform/window/VgaRaster.h"
+
+class WindowBackend : public Backend {
+  public:
+    WindowBackend() = default;
+    ~WindowBackend() override;
+    // Opens the window (SDL video is initialised); false when it cannot be made.
+    bool Open(const ConsoleFont& font);
+
+    void Present(const DisplayState& state) override;
+    void PollInput(int timeoutMs) override;
+    bool AltHeld() override { return Held().Alt; }
+    bool LeftShiftHeld() override { return Held().LeftShift; }
+    bool RightShiftHeld() override { return Held().RightShift; }
+    void Bell() override;
+    void SetTone(unsigned divisor) override;
+    std::uint64_t NowMs() override;
+    void SleepMs(unsigned ms) override;
+    bool TextModeAccepted() override { return true; }
+    int RunChild(const std::string& utf8Path) override;
+    void Shutdown() override;
+
+    // What the tests look at: the last frame as drawn (720x400 text or 640x480 graphics),
+    // the window's own pixels, the cells a program left, and how often a frame was shown.
+    const std::vector<std::uint32_t>& FramePixels() const { return *frame_; }
+    int FrameWidth() const { return frame_ == &graphicsPixels_ ? GraphicsWidth : TextWidth; }
+    bool ReadWindowPixels(std::vector<std::uint32_t>& pixels, int& w, int& h);
+    const ScreenImage& LastChildScreen() const { return childScreen_; }
+    int FramesShown() const { return framesShown_; }
+    // Fixes the blink phases (tests); the clock decides again after ClearBlinkOverride.
+    void OverrideBlink(bool textVisible, bool cursorVisible);
+    void ClearBlinkOverride() { blinkOverride_ = false; }
+
+  private:
+    struct WindowCloser {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+    struct RendererCloser {
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+    struct TextureCloser {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+
+    HeldModifiers Held();
+    bool TextBlinkNow();
+    bool CursorBlinkNow();
+    bool BlinkMatters() const;
+    void DrawText();
+    void ShowFrame();
+    void RefreshBlink();
+    bool HandleEvent(const SDL_Event& e);
+    bool DrainEvents();
+    void WaitForEvent(std::uint64_t maxMs);
+    void SendKeyToChild(const SDL_Keysym& key);
+    void OpenAudio();
+    static void AudioCallback(void* self, Uint8* stream, int len);
+
+    std::unique_ptr<SDL_Window, WindowCloser> window_;
+    std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
+    std::unique_ptr<SDL_Texture, TextureCloser> textTexture_, graphicsTexture_;
+    SDL_AudioDeviceID audio_ = 0;
+    bool videoUp_ = false, audioUp_ = false;
+    ConsoleFont font_{};
+    KeyInput keys_;
+    SquareWave wave_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+
+    // What is shown now.
+    std::vector<std::uint32_t> textPixels_ = std::vector<std::uint32_t>(TextWidth * TextHeight);
+    std::vector<std::uint32_t> graphicsPixels_ =
+        std::vector<std::uint32_t>(GraphicsWidth * GraphicsHeight);
+    const std::vector<std::uint32_t>* frame_ = &textPixels_;
+    ScreenImage shownScreen_{};
+    TextCursor shownCursor_{};
+    bool shownTextBlink_ = true;
+    int shownMode_ = -1;  // -1: nothing yet, or the screen was lent to a program
+    std::uint64_t shownGraphicsVersion_ = 0;
+    bool screenHasBlink_ = false;
+    DisplayState lastState_{};
+    bool havePresented_ = false;
+    bool blinkOverride_ = false, overrideText_ = true, overrideCursor_ = true;
+    int framesShown_ = 0;
+
+    ChildTerminal* child_ = nullptr;  // while a program has the screen
+    ScreenImage childScreen_{};
+};

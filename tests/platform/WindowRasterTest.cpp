@@ -1,0 +1,136 @@
+// The text and graphics frames of the window, pixel by pixel: glyphs in their colours, the
+// ninth column of the line characters, blinking, cursor shapes, the colour registers of the
+// graphics mode, and where a frame goes in the window.
+#include <gtest/gtest.h>
+
+#include "platform/window/VgaRaster.h"
+
+namespace {
+
+class WindowRasterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // A font with known rows: every glyph has the pattern 10000001 on line 3 and is
+        // empty elsewhere; the full block is solid.
+        for (auto& glyph : font.Rows) glyph[3] = 0x81;
+        font.Rows[0xDB].fill(0xFF);
+        for (std::size_t i = 0; i < screen.size(); i += 2) screen[i] = ' ', screen[i + 1] = 0x07;
+        for (auto& glyph : font.Rows[' ']) glyph = 0;
+    }
+    void Put(int col, int row, Byte ch, Byte attr) {
+        screen[CellOffset(col, row)] = ch;
+        screen[CellOffset(col, row) + 1] = attr;
+    }
+    void Draw(bool blink = true, TextCursor cursor = {1, 1, 1, 0, true}) {
+        DrawTextFrame(screen, font, blink, cursor, pixels.data());
+    }
+    // Pixel x (0..8), y (0..15) of a cell.
+    std::uint32_t At(int col, int row, int x, int y) const {
+        return pixels[((row - 1) * 16 + y) * TextWidth + (col - 1) * 9 + x];
+    }
+    ConsoleFont font;
+    ScreenImage screen{};
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(TextWidth * TextHeight);
+};
+
+constexpr std::uint32_t Blue = 0xFF0000AA, Yellow = 0xFFFFFF55, Brown = 0xFFAA5500,
+                        Black = 0xFF000000, Grey = 0xFFAAAAAA, Red = 0xFFAA0000;
+
+TEST_F(WindowRasterTest, GlyphsTakeTheirColoursAndOnlyLineCharactersFillTheNinthColumn) {
+    Put(1, 1, 'A', 0x1E);   // yellow on blue
+    Put(2, 1, 0xC4, 0x1E);  // a line character: its eighth column goes on into the ninth
+    Put(3, 1, 0xB3, 0x1E);  // outside 0xC0..0xDF the ninth column stays background
+    Put(80, 25, 0xDB, 0x06);
+    Draw();
+    EXPECT_EQ(At(1, 1, 0, 3), Yellow);
+    EXPECT_EQ(At(1, 1, 1, 3), Blue);
+    EXPECT_EQ(At(1, 1, 7, 3), Yellow);
+    EXPECT_EQ(At(1, 1, 8, 3), Blue);
+    EXPECT_EQ(At(1, 1, 0, 2), Blue);
+    EXPECT_EQ(At(2, 1, 7, 3), Yellow);
+    EXPECT_EQ(At(2, 1, 8, 3), Yellow);
+    EXPECT_EQ(At(3, 1, 8, 3), Blue);
+    EXPECT_EQ(At(80, 25, 8, 15), Brown);  // the palette's brown, in the last pixel of the frame
+    EXPECT_EQ(pixels.back(), Brown);
+}
+
+TEST_F(WindowRasterTest, BlinkingCellsLoseTheirForegroundInTheOffPhase) {
+    Put(5, 5, 0xDB, 0x9E);  // blinking yellow on blue
+    Put(6, 5, 0xDB, 0x1E);  // the same, not blinking
+    Draw(true);
+    EXPECT_EQ(At(5, 5, 4, 8), Yellow);
+    Draw(false);
+    EXPECT_EQ(At(5, 5, 4, 8), Blue);
+    EXPECT_EQ(At(6, 5, 4, 8), Yellow);
+}
+
+TEST_F(WindowRasterTest, CursorShapesCoverTheirScanLinesInTheCellsForeground) {
+    Put(10, 3, ' ', 0x4E);  // yellow on red
+    struct Case {
+        int start, end, first, last;  // first > last: nothing drawn
+    } cases[] = {{6, 7, 12, 15}, {0, 7, 0, 15}, {3, 4, 6, 9}, {1, 0, 1, 0}, {7, 6, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+        Draw(true, {10, 3, c.start, c.end, true});
+        for (int y = 0; y < 16; ++y) {
+            bool covered = y >= c.first && y <= c.last;
+            EXPECT_EQ(At(10, 3, 0, y), covered ? Yellow : Red) << y;
+            EXPECT_EQ(At(10, 3, 8, y), covered ? Yellow : Red) << y;
+        }
+        Draw(true, {10, 3, c.start, c.end, false});  // the cursor's off phase
+        EXPECT_EQ(At(10, 3, 0, 15), Red);
+    }
+    EXPECT_EQ(At(11, 3, 0, 15), Black);
+}
+
+TEST_F(WindowRasterTest, BlinkPhasesFollowTheFrameCount) {
+    // 70 frames a second: the cursor changes every 8 frames, blinking text every 16.
+    EXPECT_TRUE(TextBlinkVisible(0));
+    EXPECT_TRUE(CursorBlinkVisible(0));
+    EXPECT_TRUE(TextBlinkVisible(114));
+    EXPECT_FALSE(CursorBlinkVisible(115));
+    EXPECT_FALSE(TextBlinkVisible(229));
+    EXPECT_TRUE(CursorBlinkVisible(229));
+    EXPECT_TRUE(TextBlinkVisible(458));
+    EXPECT_EQ(MsUntilBlinkChange(0), 115u);
+    EXPECT_EQ(MsUntilBlinkChange(100), 15u);
+    EXPECT_FALSE(CursorBlinkVisible(100 + MsUntilBlinkChange(100)));
+}
+
+TEST_F(WindowRasterTest, GraphicsPixelsGoThroughPaletteAndColourRegisters) {
+    GraphicsState g{};
+    for (int i = 0; i < 16; ++i) g.PaletteRegisters[i] = static_cast<Byte>(i);
+    g.PaletteRegisters[3] = 9;           // pixel value 3 shows colour register 9
+    g.ColourRegisters[9] = {63, 32, 1};  // 6-bit components
+    g.ColourRegisters[1] = {0, 0, 42};
+    g.Pixels[0] = 3;
+    g.Pixels[GraphicsWidth * GraphicsHeight - 1] = 1;
+    std::vector<std::uint32_t> out(GraphicsWidth * GraphicsHeight);
+    DrawGraphicsFrame(g, out.data());
+    EXPECT_EQ(out[0], 0xFFFF8204u);  // 63 -> 255, 32 -> 130, 1 -> 4
+    EXPECT_EQ(out.back(), 0xFF0000AAu);
+    EXPECT_EQ(out[1], 0xFF000000u);
+}
+
+TEST_F(WindowRasterTest, FramesKeepTheMonitorsShapeAndScaleWholeWhereThatFits) {
+    struct Case {
+        int outW, outH, frame;
+        FrameRect want;
+    } cases[] = {
+        {720, 540, TextWidth, {0, 0, 720, 540, true}},
+        {1440, 1080, TextWidth, {0, 0, 1440, 1080, true}},
+        {1920, 1080, TextWidth, {240, 0, 1440, 1080, true}},
+        {1366, 768, TextWidth, {171, 0, 1024, 768, false}},  // 720 wide would waste too much
+        {600, 600, TextWidth, {0, 75, 600, 450, false}},
+        {1280, 960, GraphicsWidth, {0, 0, 1280, 960, true}},
+        {800, 600, GraphicsWidth, {0, 0, 800, 600, false}},
+    };
+    for (const Case& c : cases) {
+        FrameRect r = PlaceFrame(c.outW, c.outH, c.frame);
+        EXPECT_EQ(std::tie(r.X, r.Y, r.W, r.H, r.Integer),
+                  std::tie(c.want.X, c.want.Y, c.want.W, c.want.H, c.want.Integer))
+            << c.outW << "x" << c.outH;
+    }
+}
+
+}  // namespace
