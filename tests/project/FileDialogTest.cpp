@@ -74,7 +74,9 @@ TEST_F(FileDialogTest, TheWindowHasOneRowForEveryFiveEntriesUpToAHundred) {
         EXPECT_EQ(s[CellOffset(5, 4)], 0xC9);
         EXPECT_EQ(s[CellOffset(5, 3 + c.height)], 0xC8);
         EXPECT_EQ(s[CellOffset(76, 3 + c.height)], 0xBC);
-        EXPECT_NE(s[CellOffset(5, 4 + c.height)], 0xBA);  // nothing framed below
+        if (4 + c.height <= ScreenRows) {
+            EXPECT_NE(s[CellOffset(5, 4 + c.height)], 0xBA);  // nothing framed below
+        }
     }
     // Closed, the window has put back every cell it covered.
     EXPECT_EQ(std::memcmp(TextScreen().data(), Page(1).Screen(), sizeof(ScreenImage)), 0);
