@@ -1,0 +1,149 @@
+#include "editor/Brushes.h"
+
+#include <array>
+#include <functional>
+
+#include "core/ProgramState.h"
+#include "editor/ColourPalette.h"
+#include "editor/Typing.h"
+#include "platform/Console.h"
+#include "project/ProjectFile.h"
+#include "ui/Screen.h"
+
+namespace {
+
+enum Direction { NoDirection = 0, Up = 1, Right = 2, Down = 3, Left = 4 };
+
+int DirectionOf(Byte scan) {
+    switch (scan) {
+        case Scan::Up:
+            return Up;
+        case Scan::Right:
+            return Right;
+        case Scan::Down:
+            return Down;
+        case Scan::Left:
+            return Left;
+        default:
+            return NoDirection;
+    }
+}
+
+// One cell in direction d; the cursor stops at the edges of the page.
+void StepCursor(int d) {
+    if (d == Up && State.CursorRow > 1) --State.CursorRow;
+    if (d == Down && State.CursorRow < ScreenRows) ++State.CursorRow;
+    if (d == Left && State.CursorCol > 1) --State.CursorCol;
+    if (d == Right && State.CursorCol < ScreenCols) ++State.CursorCol;
+}
+
+void PlaceCursor() {
+    GotoXY(State.CursorCol, State.CursorRow);
+}
+
+// The line pieces in the order of LinePieces below.
+enum Piece { Horizontal, Vertical, DownRight, DownLeft, UpRight, UpLeft };
+constexpr std::array<std::array<Byte, 6>, 2> LinePieces = {{
+    {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9},  // ─ │ ┌ ┐ └ ┘
+    {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC},  // ═ ║ ╔ ╗ ╚ ╝
+}};
+
+// Piece by new direction (rows: up, right, down, left) and previous direction (columns:
+// none, up, right, down, left). The corner goes into the cell where the line turns.
+constexpr Piece LineTable[4][5] = {
+    {Vertical, Vertical, UpLeft, Vertical, UpRight},           // up
+    {Horizontal, DownRight, Horizontal, UpRight, Horizontal},  // right
+    {Vertical, Vertical, DownLeft, Vertical, DownRight},       // down
+    {Horizontal, DownLeft, Horizontal, UpLeft, Horizontal},    // left
+};
+
+// The loop that every brush shares. Each pass: beforeKeys, then a waiting key (F1 saves,
+// F4 opens the palette, an arrow goes to onArrow, anything else does nothing), then
+// afterKeys. The brush ends after a pass that read Esc or saw Alt held.
+void RunBrush(const std::function<void()>& beforeKeys, const std::function<void(int)>& onArrow,
+              const std::function<void()>& afterKeys) {
+    SetCursorShape(1);
+    int lastKey = -1;  // none yet
+    for (;;) {
+        beforeKeys();
+        if (KeyPressed()) {
+            lastKey = ReadKey();
+            if (lastKey == 0 && KeyPressed()) {
+                Byte scan = ReadKey();
+                if (scan == Scan::F1) {
+                    SaveProject(false);
+                } else if (scan == Scan::F4) {
+                    ColourPalette();
+                    SetCursorShape(1);
+                } else if (int d = DirectionOf(scan)) {
+                    onArrow(d);
+                }
+            }
+        }
+        afterKeys();
+        if (lastKey == KeyEsc || AltHeld()) break;
+    }
+    SetCursorShape(0);
+}
+
+}  // namespace
+
+Byte LineChar(int style, int d, int previous) {
+    return LinePieces[style == DoubleLines ? 1 : 0][LineTable[d - 1][previous]];
+}
+
+void BrushPaint(Byte ch) {
+    if (LeftShiftHeld()) return;
+    PutChar(State.CursorCol, State.CursorRow, RightShiftHeld() ? ' ' : ch, 0);
+}
+
+void ColourCell(int col, int row, int mode) {
+    if (LeftShiftHeld()) return;
+    State.ProjectSaved = 0;
+    int ch = 0, a = 0;
+    ReadCell(col, row, ch, a);
+    int attr = a;
+    if (mode == ColourMode)
+        attr = State.KeepBackground ? (a & 0xF0) + (DrawAttr & 0x0F) : DrawAttr;
+    else if (mode == BlinkOnMode)
+        attr = a | 0x80;
+    else
+        attr = a & 0x7F;
+    WriteCell(col, row, -1, attr);
+}
+
+void CharBrush(Byte ch) {
+    RunBrush(
+        [&] {
+            PlaceCursor();
+            BrushPaint(ch);  // on every pass, also before the first key
+        },
+        StepCursor, [] {});
+}
+
+void ColourBrush(int mode) {
+    int prevCol = State.CursorCol, prevRow = State.CursorRow;
+    RunBrush(
+        [&] {
+            PlaceCursor();
+            prevCol = State.CursorCol;
+            prevRow = State.CursorRow;
+        },
+        [&](int d) {
+            StepCursor(d);
+            ColourCell(prevCol, prevRow, mode);  // the cell just left
+        },
+        [] {});
+}
+
+void LineBrush(int style) {
+    int direction = NoDirection;
+    RunBrush([] {},
+             [&](int d) {
+                 Byte piece = LineChar(style, d, direction);
+                 direction = d;
+                 BrushPaint(piece);
+                 StepCursor(d);
+             },
+             PlaceCursor);
+}
