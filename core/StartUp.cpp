@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Dos.h"
+#include "project/ProjectFile.h"
 #include "ui/MenuBar.h"
 #include "ui/Screen.h"
 
@@ -13,19 +14,18 @@ void InitPresenter() {
     InitMenuBar();      // the first opening starts with Projekt
     // Here the background melody player is set idle (MelodyActive = false).
     SetCtrlBreakCheck(false);  // Ctrl-Break does not end presenter
+    InitProjectFiles();        // unsaved work is kept when the program must end at once
     // Here the character picker is set to the first character (PickCol = PickRow = 0).
 }
 
 void StartUp() {
     SetOutputArea(1, 1, ScreenCols, ScreenRows);
     ClearOutputArea();
-    // A project named on the command line is loaded and run as a show at once. Until the
-    // project loader and the show exist the name is ignored; they turn this line into
-    // State.AutoRun = ParamCount() > 0.
-    State.AutoRun = 0;
+    // A project named on the command line is loaded and run as a show at once.
+    State.AutoRun = ParamCount() > 0;
     if (State.AutoRun) {
         State.ProjectFileName = ParamStr(1);  // as typed, not expanded
-        // Here: LoadProject(true), which asks for no name and clears AutoRun on failure.
+        LoadProject(true);  // asks for no name; clears AutoRun when it cannot load
         // Here: if (State.AutoRun) RunShow(1), without its question and not ended by Esc.
     }
     // The editor then goes on with the page where the show stopped.
