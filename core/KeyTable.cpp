@@ -1,6 +1,10 @@
 // The key table of the editor's main loop. One row a key; add a row where a command lands.
 #include "core/CommandTables.h"
+#include "core/PageOperations.h"
 #include "core/ProgramState.h"
+#include "editor/Brushes.h"
+#include "editor/CharPicker.h"
+#include "editor/ColourPalette.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
 #include "project/ProjectFile.h"
@@ -11,6 +15,19 @@ const KeyCommand Keys[] = {
     {true, Scan::F1, [] { SaveProject(false); }},
     {true, Scan::F2, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},
     {true, Scan::F3, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},
+    {true, Scan::F4, ColourPalette},
+    {true, Scan::F5,
+     [] {
+         Byte ch = 0;
+         if (PickChar(" Zeichen ", ch)) TypeChar(ch);
+     }},
+    {true, Scan::F6,
+     [] {
+         Byte ch = 0;
+         if (PickChar(" Pinselzeichen ", ch)) CharBrush(ch);
+     }},
+    {true, Scan::F7, [] { ColourBrush(ColourMode); }},
+    {true, Scan::F8, CopyPageDialog},
     {false, KeyEnter, EnterKey},
     {false, KeyBackspace, BackspaceKey},
     {true, Scan::Home, CursorHome},
