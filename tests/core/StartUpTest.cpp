@@ -48,12 +48,12 @@ TEST(StartUp, ShowsPageOneWithTheCursorHomeInInsertMode) {
     EXPECT_EQ(keys.Backend().lastPresented.CursorEnd, 7);
 }
 
-TEST(StartUp, ProjectNameOnTheCommandLineIsIgnoredForNow) {
+TEST(StartUp, AMissingProjectOnTheCommandLineStartsTheEditor) {
     char program[] = "presenter";
-    char project[] = "Vortrag.ZOK";
+    char project[] = "/nonexistent/Vortrag.ZOK";
     char* argv[] = {program, project, nullptr};
     SetProgramArguments(2, argv);
-    EditorScript();
+    EditorScript().Key(KeyEnter);  // the message that it was not found
     int code = RunEditor();
     SetProgramArguments(1, argv);
     EXPECT_EQ(code, HeadlessBackend::ScriptEndedCode);
