@@ -1,6 +1,6 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-DEMO ?= demo/DEMO.ZOK
+DEMO ?= build/demo/DEMO.ZOK
 
 .PHONY: all deps build build-asan run test install clean
 
