@@ -157,8 +157,7 @@ bool TerminalBackend::Start() {
     frame_.linuxCursor = linuxConsole_;
     ReadSize();
     speaker_ = std::make_unique<TerminalSpeaker>();
-    pictureTerm_ = DetectPictureTerminal();
-    pictureForm_ = ChoosePictureForm(pictureTerm_);
+    pictureTerm_ = DetectPictureTerminal(nullptr, pictureForm_);
 
     ArmTerminalRestore(out_, original_);
     activeTerminal = this;

@@ -238,7 +238,7 @@ void KittyModifierKey(KeyDecoder& d, long code, int event, KeyOutput& out) {
     if (*state != down) out.modifierChanged = true;
     *state = down;
     // A press is seen at least once, even when its release comes in the same read.
-    if (down && (code == KittyLeftAlt || code == KittyRightAlt)) d.altOneLook = true;
+    if (event == EventPress && (code == KittyLeftAlt || code == KittyRightAlt)) d.altOneLook = true;
 }
 
 // "CSI code[:shifted[:base]] ; mods[:event] ; text u"
@@ -332,6 +332,7 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
         case '@': {
             long n = Field(f, 0);
             if (n == 27) {  // xterm's modifyOtherKeys: "CSI 27 ; mods ; code ~"
+                if (f.size() < 3) return;
                 std::vector<std::vector<long>> k = {{Field(f, 2)}, f[1]};
                 KittyKeyEvent(d, k, out);
                 return;

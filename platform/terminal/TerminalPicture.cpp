@@ -55,10 +55,17 @@ void KeepCursorInPlace(std::string& s) {
 
 }  // namespace
 
-ChafaTermInfo* DetectPictureTerminal() {
-    gchar** env = g_get_environ();
-    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), env);
-    g_strfreev(env);
+ChafaTermInfo* DetectPictureTerminal(char** envp, PictureForm& form) {
+    gchar** own = envp ? nullptr : g_get_environ();
+    ChafaTermDb* db = chafa_term_db_get_default();
+    ChafaTermInfo* info = chafa_term_db_detect(db, envp ? envp : own);
+    g_strfreev(own);
+    form = ChoosePictureForm(info);
+    // Terminals the database knows little of (tmux, screen) still take the colours of
+    // the symbols from the common sequences.
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
+    chafa_term_info_supplement(info, fallback);
+    chafa_term_info_unref(fallback);
     return info;
 }
 

@@ -11,12 +11,13 @@ typedef struct ChafaTermInfo ChafaTermInfo;
 
 enum class PictureForm { Kitty, Sixel, Symbols };
 
-// The terminal's description as libchafa knows it from the environment (never null).
-ChafaTermInfo* DetectPictureTerminal();
-void ReleasePictureTerminal(ChafaTermInfo* info);
-
-// The best form the terminal has.
+// The best form a terminal description offers.
 PictureForm ChoosePictureForm(ChafaTermInfo* info);
+
+// The terminal's description as libchafa knows it from the environment (envp, or the
+// program's own when null), with the best form it has; never null.
+ChafaTermInfo* DetectPictureTerminal(char** envp, PictureForm& form);
+void ReleasePictureTerminal(ChafaTermInfo* info);
 
 // Where and how large the picture is shown: cols x rows cells of cellWidth x cellHeight
 // pixels.

@@ -1,0 +1,241 @@
+// Terminal key sequences decoded into key-queue bytes and the held Shift and Alt states.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Console.h"
+#include "platform/terminal/TerminalKeys.h"
+
+namespace {
+
+std::string Ext(Byte scan) {
+    return std::string(1, '\0') + static_cast<char>(scan);
+}
+
+// Feeds input as one read, then lets the escape timeout pass.
+KeyOutput Feed(KeyDecoder& d, std::string_view bytes, std::uint64_t at = 1000) {
+    KeyOutput out;
+    DecodeInput(d, bytes, at, out);
+    DecodeTimeout(d, at + EscapeTimeoutMs, out);
+    return out;
+}
+
+struct Case {
+    const char* input;
+    std::string keys;
+};
+
+TEST(TerminalKeys, XtermAndLinuxConsoleSequencesGiveTheirKeys) {
+    const std::vector<Case> cases = {
+        {"\x1bOP", Ext(Scan::F1)},
+        {"\x1bOQ", Ext(Scan::F2)},
+        {"\x1bOR", Ext(Scan::F3)},
+        {"\x1bOS", Ext(Scan::F4)},
+        {"\x1b[15~", Ext(Scan::F5)},
+        {"\x1b[17~", Ext(Scan::F6)},
+        {"\x1b[18~", Ext(Scan::F7)},
+        {"\x1b[19~", Ext(Scan::F8)},
+        {"\x1b[20~", Ext(Scan::F9)},
+        {"\x1b[21~", Ext(Scan::F10)},
+        {"\x1b[23~", Ext(Scan::F11)},
+        {"\x1b[11~", Ext(Scan::F1)},
+        {"\x1b[[A", Ext(Scan::F1)},
+        {"\x1b[[E", Ext(Scan::F5)},
+        {"\x1b[A", Ext(Scan::Up)},
+        {"\x1bOB", Ext(Scan::Down)},
+        {"\x1b[C", Ext(Scan::Right)},
+        {"\x1b[D", Ext(Scan::Left)},
+        {"\x1b[H", Ext(Scan::Home)},
+        {"\x1b[1~", Ext(Scan::Home)},
+        {"\x1b[F", Ext(Scan::End)},
+        {"\x1b[4~", Ext(Scan::End)},
+        {"\x1b[5~", Ext(Scan::PgUp)},
+        {"\x1b[6~", Ext(Scan::PgDn)},
+        {"\x1b[2~", Ext(Scan::Ins)},
+        {"\x1b[3~", Ext(Scan::Del)},
+        {"\r", "\r"},
+        {"\n", "\r"},
+        {"\x7f", "\b"},
+        {"\b", "\b"},
+        {"\t", "\t"},
+        {"\x1b", "\x1b"},
+        {"a1 Z", "a1 Z"},
+        {"\xc3\xa4\xc3\x9f", "\x84\xe1"},  // ä ß
+        {"\xe2\x82\xac", ""},              // € has no CP437 form: dropped
+        {"\xe2\x94\x80", "\xc4"},          // ─
+        {"\x1bOM", "\r"},                  // keypad Enter
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        EXPECT_EQ(Feed(d, c.input).keys, c.keys) << "input " << testing::PrintToString(c.input);
+        EXPECT_TRUE(d.pending.empty());
+    }
+}
+
+TEST(TerminalKeys, UnknownSequencesAreDroppedWhole) {
+    KeyDecoder d;
+    std::string input =
+        "a\x1b[99;5Xb"                       // unknown final
+        "\x1b[200~c"                         // bracketed paste start
+        "\x1b]11;rgb:0000/0000/0000\x1b\\d"  // colour answer
+        "\x1b_Gi=1;OK\x1b\\e"                // graphics reply
+        "\x1b[?1;2$yf"                       // mode report
+        "\x1b[57358ug"                       // Caps Lock key
+        "\x1b[25~h";                         // F13
+    EXPECT_EQ(Feed(d, input).keys, "abcdefgh");
+}
+
+TEST(TerminalKeys, SequencesSplitAcrossReadsAndTheLoneEscape) {
+    KeyDecoder d;
+    KeyOutput out;
+    DecodeInput(d, "x\x1b[1;", 100, out);
+    EXPECT_EQ(out.keys, "x");
+    EXPECT_EQ(MsUntilDecodeTimeout(d, 100), static_cast<int>(EscapeTimeoutMs));
+    DecodeInput(d, "2A", 110, out);  // the rest arrives before the timeout
+    EXPECT_EQ(out.keys, "x" + Ext(Scan::Up));
+    EXPECT_EQ(MsUntilDecodeTimeout(d, 110), -1);
+
+    out = {};
+    DecodeInput(d, "\x1b", 200, out);  // a lone ESC waits ...
+    DecodeTimeout(d, 200 + EscapeTimeoutMs - 1, out);
+    EXPECT_EQ(out.keys, "");
+    DecodeTimeout(d, 200 + EscapeTimeoutMs, out);  // ... and is the Esc key after the timeout
+    EXPECT_EQ(out.keys, "\x1b");
+
+    out = {};
+    DecodeInput(d, "\xc3", 300, out);  // half a UTF-8 character waits too
+    DecodeInput(d, "\xb6", 301, out);
+    EXPECT_EQ(out.keys, "\x94");  // ö
+
+    out = {};
+    DecodeInput(d, "\x1b[12", 400, out);  // a sequence that never ends is dropped
+    DecodeTimeout(d, 400 + EscapeTimeoutMs, out);
+    EXPECT_EQ(out.keys, "");
+    EXPECT_TRUE(d.pending.empty());
+}
+
+TEST(TerminalKeys, CtrlCIsAKeyAndACtrlBreak) {
+    KeyDecoder d;
+    KeyOutput out = Feed(d, "\x03");
+    EXPECT_EQ(out.keys, "\x03");
+    EXPECT_EQ(out.ctrlBreaks, 1);
+    KeyDecoder kitty;
+    kitty.kittyKeys = true;
+    out = Feed(kitty, "\x1b[99;5u\x1b[99;5:3u");  // press and release
+    EXPECT_EQ(out.keys, "\x03");
+    EXPECT_EQ(out.ctrlBreaks, 1);
+}
+
+TEST(TerminalKeys, KittyModifierKeysHoldTheirStates) {
+    KeyDecoder d;
+    d.kittyKeys = true;
+    KeyOutput out = Feed(d, "\x1b[57441;2u");  // left Shift pressed
+    EXPECT_TRUE(out.modifierChanged);
+    EXPECT_TRUE(DecoderLeftShiftHeld(d));
+    EXPECT_FALSE(DecoderRightShiftHeld(d));
+    out = Feed(d, "\x1b[57441;2:2u\x1b[1;2C");  // repeat, then Shift+Right
+    EXPECT_EQ(out.keys, Ext(Scan::Right));
+    EXPECT_TRUE(DecoderLeftShiftHeld(d));
+    out = Feed(d, "\x1b[57447;2u");  // right Shift as well
+    EXPECT_TRUE(DecoderRightShiftHeld(d));
+    out = Feed(d, "\x1b[57441;2:3u");  // left released, right still down
+    EXPECT_TRUE(out.modifierChanged);
+    EXPECT_FALSE(DecoderLeftShiftHeld(d));
+    EXPECT_TRUE(DecoderRightShiftHeld(d));
+    Feed(d, "\x1b[57447;1:3u");
+    EXPECT_FALSE(DecoderRightShiftHeld(d));
+
+    // Alt: held while down, every look sees it.
+    Feed(d, "\x1b[57443;3u");
+    EXPECT_TRUE(DecoderAltHeld(d));
+    EXPECT_TRUE(DecoderAltHeld(d));
+    Feed(d, "\x1b[57443;3:2u\x1b[57443;1:3u");
+    EXPECT_FALSE(DecoderAltHeld(d));
+    // Pressed and released within one read: one look still sees it.
+    Feed(d, "\x1b[57449;3u\x1b[57449;1:3u");
+    EXPECT_TRUE(DecoderAltHeld(d));
+    EXPECT_FALSE(DecoderAltHeld(d));
+
+    // A key without Shift tells that no Shift is down (a release that never came).
+    Feed(d, "\x1b[57441;2u");
+    EXPECT_TRUE(DecoderLeftShiftHeld(d));
+    EXPECT_EQ(Feed(d, "\x1b[97;;97u").keys, "a");
+    EXPECT_FALSE(DecoderLeftShiftHeld(d));
+}
+
+TEST(TerminalKeys, KittyKeysAndTheirText) {
+    const std::vector<Case> cases = {
+        {"\x1b[97;;97u", "a"},
+        {"\x1b[97:65;2;65u", "A"},   // Shift+a with its text
+        {"\x1b[97:65;2u", "A"},      // Shift+a without text: the shifted key
+        {"\x1b[228;;228u", "\x84"},  // ä on a German layout
+        {"\x1b[97;1:3u", ""},        // release: nothing typed
+        {"\x1b[97;1:2;97u", "a"},    // repeat types again
+        {"\x1b[13u\x1b[27u\x1b[127u\x1b[9u", "\r\x1b\b\t"},
+        {"\x1b[9;2u", Ext(15)},            // Shift+Tab
+        {"\x1b[57414u", "\r"},             // keypad Enter
+        {"\x1b[57417u", Ext(Scan::Left)},  // keypad Left
+        {"\x1b[120;3u", ""},               // Alt+x: Alt is seen as held, x types nothing
+        {"\x1b[1;1:3A", ""},               // release of Up
+        {"\x1b[13~\x1b[24~", Ext(Scan::F3) + Ext(Scan::F12)},
+        {"\x1b[P\x1b[1;1:2Q", Ext(Scan::F1) + Ext(Scan::F2)},
+        {"\x1b[27;5;120~", "\x18"},  // xterm's modifyOtherKeys: Ctrl+x
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        d.kittyKeys = true;
+        EXPECT_EQ(Feed(d, c.input).keys, c.keys) << "input " << testing::PrintToString(c.input);
+    }
+}
+
+TEST(TerminalKeys, FallbacksWithoutModifierKeys) {
+    KeyDecoder d;
+    // Shift+arrow holds left Shift until a key without Shift; the arrow moves as well.
+    KeyOutput out = Feed(d, "\x1b[1;2C");
+    EXPECT_EQ(out.keys, Ext(Scan::Right));
+    EXPECT_TRUE(out.modifierChanged);
+    EXPECT_TRUE(DecoderLeftShiftHeld(d));
+    EXPECT_EQ(Feed(d, "\x1b[1;2B").keys, Ext(Scan::Down));
+    EXPECT_TRUE(DecoderLeftShiftHeld(d));
+    EXPECT_EQ(Feed(d, "\x1b[C").keys, Ext(Scan::Right));
+    EXPECT_FALSE(DecoderLeftShiftHeld(d));
+
+    // Ctrl+arrow holds right Shift the same way.
+    EXPECT_EQ(Feed(d, "\x1b[1;5D").keys, Ext(Scan::Left));
+    EXPECT_TRUE(DecoderRightShiftHeld(d));
+    EXPECT_FALSE(DecoderLeftShiftHeld(d));
+    EXPECT_EQ(Feed(d, "x").keys, "x");
+    EXPECT_FALSE(DecoderRightShiftHeld(d));
+
+    // Alt with a key, or F12: Alt held for one look, the key types nothing.
+    for (const char* input : {"\x1bx", "\x1b[24~", "\x1b[1;3A", "\x1b\xc3\xa4"}) {
+        out = Feed(d, input);
+        EXPECT_EQ(out.keys, "") << testing::PrintToString(input);
+        EXPECT_TRUE(out.modifierChanged);
+        EXPECT_TRUE(DecoderAltHeld(d));
+        EXPECT_FALSE(DecoderAltHeld(d));
+    }
+
+    // Where the held state is known otherwise (the Linux console) the arrows hold nothing.
+    KeyDecoder console;
+    console.exactElsewhere = true;
+    EXPECT_EQ(Feed(console, "\x1b[1;2C").keys, Ext(Scan::Right));
+    EXPECT_FALSE(DecoderLeftShiftHeld(console));
+    EXPECT_EQ(Feed(console, "\x1b[24~").keys, Ext(Scan::F12));
+    EXPECT_FALSE(DecoderAltHeld(console));
+}
+
+TEST(TerminalKeys, StartupAnswersAreRecognisedAndNotTyped) {
+    KeyDecoder d;
+    EXPECT_EQ(Feed(d, "\x1b[?7u\x1b[?62;22c").keys, "");
+    EXPECT_TRUE(d.kittyAnswered);
+    EXPECT_EQ(d.kittyFlags, 7);
+    EXPECT_TRUE(d.deviceAttributesAnswered);
+    KeyDecoder plain;
+    EXPECT_EQ(Feed(plain, "q\x1b[?1;2c").keys, "q");
+    EXPECT_FALSE(plain.kittyAnswered);
+    EXPECT_TRUE(plain.deviceAttributesAnswered);
+}
+
+}  // namespace
