@@ -285,15 +285,25 @@ bool SaveProject(bool askName) {
     return written;
 }
 
-void EmergencySave() {
-    if (State.ProjectSaved || State.PageCount == 0) return;
-    if (!readingPages && State.CurrentPage >= 1 && State.CurrentPage <= State.PageCount)
-        StorePage(State.CurrentPage);
-    const CountedString target = RecoveryName(State.ProjectFileName);
+namespace {
+bool WriteRecoveryFile(const CountedString& target) {
     const CountedString temporary = TemporaryName(target);
     RecordFile file;
     bool done = file.Create(temporary, ProjectRecordSize) && WriteAllPages(file);
     file.Close();
-    if (!(done && PutInPlace(temporary, target, false))) EraseFile(temporary);
+    done = done && PutInPlace(temporary, target, false);
+    if (!done) EraseFile(temporary);
     IoResult();
+    return done;
+}
+}  // namespace
+
+void EmergencySave() {
+    if (State.ProjectSaved || State.PageCount == 0) return;
+    if (!readingPages && State.CurrentPage >= 1 && State.CurrentPage <= State.PageCount)
+        StorePage(State.CurrentPage);
+    const CountedString beside = RecoveryName(State.ProjectFileName);
+    // A project in a folder nobody may write to is kept in the current directory.
+    if (!WriteRecoveryFile(beside))
+        WriteRecoveryFile(ExpandFileName(SplitPath(beside).Name + ".SAV"));
 }

@@ -372,8 +372,18 @@ TEST_F(ProjectTest, TheEmergencySaveWritesTheRecoveryFileBesideTheProject) {
     EXPECT_EQ(Page(2).CharAt(3, 3), 'N');
     EXPECT_EQ(ReadFile(dir / "Mein.ZOK"), "die alte Fassung");
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"Mein.SAV", "Mein.ZOK"}));
-
+    // Where nothing can be written beside the project, the current directory keeps it.
     fs::remove(dir / "Mein.SAV");
+    fs::create_directory(dir / "hier");
+    fs::current_path(dir / "hier");
+    WriteFile(dir / "Ordner", "eine Datei");
+    State.ProjectFileName = Dir() + "Ordner/Mein.ZOK";
+    RunEmergencyHandler();
+    EXPECT_EQ(ReadFile(dir / "hier" / "Mein.SAV"), RecordsOf(1, 2));
+    fs::current_path(dir);
+
+    fs::remove(dir / "hier" / "Mein.SAV");
+    State.ProjectFileName = Dir() + "Mein.ZOK";
     State.ProjectSaved = 1;  // nothing to keep
     RunEmergencyHandler();
     EXPECT_FALSE(fs::exists(dir / "Mein.SAV"));
