@@ -140,7 +140,7 @@ bool AskSaveName() {
     }
     if (!InputBox(" Projekt speichern ", "Dateiname: ", NameFieldLength, offered)) return false;
     s = SplitPath(ExpandFileName(offered));
-    if (s.Ext.empty()) s.Ext = ".ZOK";
+    if (s.Ext.empty() && !s.Name.empty()) s.Ext = ".ZOK";
     State.ProjectFileName = s.Dir + s.Name + s.Ext;
     return true;
 }
@@ -238,8 +238,10 @@ bool SaveProject(bool askName) {
             return false;
         }
         temporary = TemporaryName(State.ProjectFileName);
-        // A read-only project is protected from being replaced.
-        if (!IsReadOnlyFile(State.ProjectFileName) && file.Create(temporary, ProjectRecordSize))
+        // A read-only project is protected from being replaced; an empty name would make
+        // a hidden file that the file dialog never shows.
+        if (!SplitPath(State.ProjectFileName).Name.empty() &&
+            !IsReadOnlyFile(State.ProjectFileName) && file.Create(temporary, ProjectRecordSize))
             break;
         IoResult();
         if (!MessageBox("Projekt kann nicht gespeichert werden!"_cp, EndHint, AgainHint)) {

@@ -177,6 +177,34 @@ TEST_F(ProjectTest, SaveUnderOffersTheNameWithoutExtensionAndAddsZOK) {
     EXPECT_FALSE(State.ProjectSaved);
 }
 
+TEST_F(ProjectTest, ALongNameIsOfferedSoThatTheBoxFitsTheScreen) {
+    const std::string inside(60, 'n');
+    const std::string outside = "/" + std::string(70, 'o') + "/" + std::string(20, 'p');
+    struct Case {
+        CountedString project, offered;
+    } cases[] = {
+        {Dir() + inside + ".ZOK", inside},         // relative to the current directory
+        {outside + ".ZOK", std::string(20, 'p')},  // only the name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered);
+        State.ProjectFileName = c.project;
+        backend->Key(KeyEnter);
+        ExpectReturns([] { EXPECT_TRUE(SaveProject(true)); });
+        EXPECT_TRUE(backend->Showed("Dateiname:   " + c.offered + " "));
+        EXPECT_EQ(State.ProjectFileName, Dir() + c.offered + ".ZOK");
+        EXPECT_TRUE(fs::exists(dir / (c.offered + ".ZOK")));
+    }
+    // An empty name is refused and asked again.
+    State.ProjectFileName = Dir() + "Neu.ZOK";
+    for (int i = 0; i < 3; ++i) backend->Key(KeyBackspace);
+    backend->Key(KeyEnter).Key(KeyEnter).Key(KeyEsc);
+    ExpectReturns([] { EXPECT_FALSE(SaveProject(true)); });
+    EXPECT_TRUE(backend->Showed("Projekt kann nicht gespeichert werden!"));
+    EXPECT_FALSE(fs::exists(dir / ".ZOK"));
+    EXPECT_EQ(State.ProjectFileName, Dir() + "Neu.ZOK");
+}
+
 TEST_F(ProjectTest, ANewProjectAsksOverUnsavedWork) {
     MakePages(3);
     State.ProjectSaved = 0;
