@@ -24,8 +24,10 @@ test: build build-asan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# make install PREFIX=/usr DESTDIR=/tmp/stage: the files go under DESTDIR/PREFIX, and the
+# installed demo names its picture and chatter under PREFIX.
 install: build
-	cmake --install build --prefix "$(or $(PREFIX),/usr/local)"
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(or $(PREFIX),/usr/local)"
 
 clean:
 	rm -rf build build-asan
