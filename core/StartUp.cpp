@@ -1,6 +1,8 @@
 #include "core/StartUp.h"
 
+#include "core/InfoScreen.h"
 #include "core/ProgramState.h"
+#include "editor/CharPicker.h"
 #include "platform/Console.h"
 #include "platform/Dos.h"
 #include "project/ProjectFile.h"
@@ -15,7 +17,7 @@ void InitPresenter() {
     // Here the background melody player is set idle (MelodyActive = false).
     SetCtrlBreakCheck(false);  // Ctrl-Break does not end presenter
     InitProjectFiles();        // unsaved work is kept when the program must end at once
-    // Here the character picker is set to the first character (PickCol = PickRow = 0).
+    InitCharPicker();          // the character picker starts on the first character
 }
 
 void StartUp() {
@@ -32,5 +34,5 @@ void StartUp() {
     if (State.AutoRun) return;
     if (!AddPage()) Halt(0);  // it has said that no page could be added
     ShowPage(State.CurrentPage);
-    // Here: ShowInfo(), the info screen, waiting for Enter or Esc.
+    ShowInfo();  // the info screen, waiting for Enter or Esc
 }

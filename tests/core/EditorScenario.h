@@ -9,6 +9,7 @@
 #include "core/MainLoop.h"
 #include "core/StartUp.h"
 #include "platform/Dos.h"
+#include "platform/KeyQueue.h"
 #include "tests/support/Scenario.h"
 #include "ui/Screen.h"
 
@@ -84,6 +85,7 @@ inline std::optional<int> RunToHalt(const std::function<void()>& body) {
 inline int RunEditor(const std::function<void()>& prepare = {}) {
     std::optional<int> code = RunToHalt([&] {
         InitPresenter();
+        PushKey(KeyEnter);  // closes the info screen of the start
         StartUp();
         if (prepare) prepare();
         MainLoop();
