@@ -55,16 +55,21 @@ class EditorKeys {
     std::uint64_t clock_ = 0;
 };
 
-// A fresh console and script. Keys that the start needs come first (the info screen at
-// start, once it is shown, waits for Enter: add it here).
-inline EditorKeys& EditorScript() {
-    static std::optional<EditorKeys> keys;
+// A fresh console and headless backend whose halt keeps the screen (ScreenAtHalt) and
+// ends the scenario (RunToHalt).
+inline HeadlessBackend& FreshScenario() {
     HeadlessBackend& backend = FreshHeadless();
     SetHaltHandler([](int code) {
         ScreenAtHalt() = TextScreen();
         throw EditorHalt{code};
     });
-    keys.emplace(backend);
+    return backend;
+}
+
+// A fresh scenario for the whole program, with the keys that the start needs first.
+inline EditorKeys& EditorScript() {
+    static std::optional<EditorKeys> keys;
+    keys.emplace(FreshScenario());
     return *keys;
 }
 

@@ -16,7 +16,7 @@ const std::string NoMorePages = "Es kann kein weiteres Bild angefügt werden!"_c
 class PageStore : public ::testing::Test {
   protected:
     void SetUp() override {
-        backend = &EditorScript().Backend();
+        backend = &FreshScenario();
         InitProgramState();
     }
     // Adds pages up to count, answering each question with Enter.

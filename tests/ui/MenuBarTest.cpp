@@ -16,7 +16,7 @@ class MenuBar : public ::testing::Test {
   protected:
     void SetUp() override { Fresh(); }
     void Fresh() {
-        backend = &EditorScript().Backend();
+        backend = &FreshScenario();
         InitProgramState();
         InitMenuBar();
         State.PageCount = 1;
