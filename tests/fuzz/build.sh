@@ -7,7 +7,7 @@ SRC=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
 CXX=${FUZZ_CXX:-clang++}
 command -v "$CXX" >/dev/null || { echo "no $CXX: the fuzz target is not built"; exit 77; }
 mkdir -p "$OUT/obj"
-FLAGS=(-std=c++20 -g -O1 -Wall -Wextra -Werror -fsanitize=fuzzer-no-link,address,undefined
+FLAGS=(-std=c++20 -g -O1 -D_GLIBCXX_ASSERTIONS -Wall -Wextra -Werror -fsanitize=fuzzer-no-link,address,undefined
     -fno-sanitize-recover=all -I "$SRC")
 objects=() pids=()
 for f in "$SRC"/chatter/*.cpp "$SRC"/platform/Cp437.cpp "$SRC"/platform/LineConsole.cpp \
