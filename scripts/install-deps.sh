@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the programs and the tests need, when some are missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang libsdl2-dev libvterm-dev libchafa-dev zlib1g-dev
-          console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick)
+          console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick man-db xdotool)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Installation into a DESTDIR: the programs in bin/, both manual pages in share/man/man1/
+# (and man renders them), the demo in share/presenter/ naming the installed picture and
+# chatter under the prefix (not under DESTDIR), the desktop entry and the icon.
+# Arguments: BUILD_DIR SOURCE_DIR
+set -u
+build=${1:?build dir}
+prefix=/opt/presenter-e2e
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+if ! DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$stage/log" 2>&1; then
+    echo "cmake --install failed:"
+    cat "$stage/log"
+    exit 1
+fi
+root="$stage$prefix"
+
+for f in bin/presenter bin/chatter; do
+    [ -x "$root/$f" ] || fail "$f is not installed as a program"
+done
+for f in share/man/man1/presenter.1 share/man/man1/chatter.1 share/presenter/DEMO.ZOK \
+    share/presenter/DEMO.BMP share/applications/presenter.desktop \
+    share/icons/hicolor/scalable/apps/presenter.svg; do
+    [ -s "$root/$f" ] || fail "$f is missing"
+done
+# Nothing is installed outside the prefix.
+outside=$(find "$stage" -type f ! -path "$root/*" ! -path "$stage/log")
+[ -z "$outside" ] || fail "installed outside the prefix: $outside"
+
+# The characters of the first COUNT cells of row 1 of page N (1-based), as bytes.
+row1() {
+    local file=$1 page=$2 count=$3 hex out="" k=0
+    for hex in $(od -An -v -tx1 -j $(((page - 1) * 4096 + 96)) -N $((count * 2)) "$file"); do
+        [ $((k % 2)) -eq 0 ] && out+="\\x$hex"
+        k=$((k + 1))
+    done
+    printf "$out"
+}
+
+# The installed demo names the installed files (under the prefix, not under DESTDIR).
+demo="$root/share/presenter/DEMO.ZOK"
+picture_row=$(row1 "$demo" 8 80)
+program_row=$(row1 "$demo" 11 80)
+grep -qF "GRAFIKDATEI:$prefix/share/presenter/DEMO.BMP " <<<"$picture_row" ||
+    fail "the demo does not show the installed picture: $picture_row"
+grep -qF "PROGRAMMDATEI:$prefix/bin/chatter " <<<"$program_row" ||
+    fail "the demo does not start the installed chatter: $program_row"
+[ $(($(stat -c %s "$demo") % 4096)) -eq 0 ] || fail "the installed demo is not whole records"
+cmp -s "$root/share/presenter/DEMO.BMP" "$build/demo/DEMO.BMP" || fail "the installed picture differs"
+
+desktop="$root/share/applications/presenter.desktop"
+grep -qx "Exec=\"$prefix/bin/presenter\" %f" "$desktop" || fail "desktop entry: wrong Exec: $(grep Exec "$desktop")"
+grep -qx 'Icon=presenter' "$desktop" || fail "desktop entry names no icon"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+fi
+grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/presenter.svg" || fail "the icon is no SVG"
+
+# man renders both pages, and groff finds nothing to warn about in them.
+if command -v man >/dev/null 2>&1; then
+    for page in presenter chatter; do
+        text=$(MANWIDTH=80 man -l "$root/share/man/man1/$page.1" 2>/dev/null)
+        grep -q "^NAME" <<<"$text" || fail "man shows no NAME section for $page"
+        grep -q "$page - " <<<"$text" || fail "man shows no name line for $page"
+        grep -q "SEE ALSO" <<<"$text" || fail "man shows no SEE ALSO for $page"
+        if command -v groff >/dev/null 2>&1; then
+            warnings=$(groff -man -ww -z "$root/share/man/man1/$page.1" 2>&1)
+            [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+        fi
+    done
+else
+    echo "man is not installed: the rendering is not checked"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "installed under DESTDIR$prefix: all good"
