@@ -39,37 +39,38 @@ bool CursorPixelLines(int start, int end, int& first, int& last) {
     return true;
 }
 
+void DrawTextCell(const ScreenImage& screen, const ConsoleFont& font, bool blinkVisible,
+                  const TextCursor& cursor, int col, int row, std::uint32_t* pixels) {
+    int cursorFirst = 0, cursorLast = -1;
+    bool cursorCell = cursor.Visible && col == cursor.Col && row == cursor.Row &&
+                      CursorPixelLines(cursor.Start, cursor.End, cursorFirst, cursorLast);
+    Byte ch = screen[CellOffset(col, row)];
+    Byte attr = screen[CellOffset(col, row) + 1];
+    std::uint32_t bg = VgaPalette[(attr >> 4) & 7];
+    std::uint32_t fg = VgaPalette[attr & 15];
+    if ((attr & 0x80) && !blinkVisible) fg = bg;
+    // Box-drawing codes carry their eighth column into the ninth, so lines join.
+    bool lineGraphic = ch >= 0xC0 && ch <= 0xDF;
+    const Byte* glyph = font.Rows[ch].data();
+    std::uint32_t* cell = pixels + (row - 1) * GlyphHeight * TextWidth + (col - 1) * CellWidth;
+    for (int line = 0; line < GlyphHeight; ++line) {
+        std::uint32_t* out = cell + line * TextWidth;
+        if (cursorCell && line >= cursorFirst && line <= cursorLast) {
+            // The cursor takes the cell's foreground colour over all nine columns.
+            std::fill(out, out + CellWidth, VgaPalette[attr & 15]);
+            continue;
+        }
+        unsigned bits = glyph[line];
+        for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80u >> x)) ? fg : bg;
+        out[8] = (lineGraphic && (bits & 1)) ? fg : bg;
+    }
+}
+
 void DrawTextFrame(const ScreenImage& screen, const ConsoleFont& font, bool blinkVisible,
                    const TextCursor& cursor, std::uint32_t* pixels) {
-    int cursorFirst = 0, cursorLast = -1;
-    bool cursorShown = cursor.Visible && cursor.Col >= 1 && cursor.Col <= ScreenCols &&
-                       cursor.Row >= 1 && cursor.Row <= ScreenRows &&
-                       CursorPixelLines(cursor.Start, cursor.End, cursorFirst, cursorLast);
-    for (int row = 1; row <= ScreenRows; ++row) {
-        for (int col = 1; col <= ScreenCols; ++col) {
-            Byte ch = screen[CellOffset(col, row)];
-            Byte attr = screen[CellOffset(col, row) + 1];
-            std::uint32_t bg = VgaPalette[(attr >> 4) & 7];
-            std::uint32_t fg = VgaPalette[attr & 15];
-            if ((attr & 0x80) && !blinkVisible) fg = bg;
-            // Box-drawing codes carry their eighth column into the ninth, so lines join.
-            bool lineGraphic = ch >= 0xC0 && ch <= 0xDF;
-            bool cursorCell = cursorShown && col == cursor.Col && row == cursor.Row;
-            std::uint32_t* cell =
-                pixels + (row - 1) * GlyphHeight * TextWidth + (col - 1) * CellWidth;
-            for (int line = 0; line < GlyphHeight; ++line) {
-                std::uint32_t* out = cell + line * TextWidth;
-                if (cursorCell && line >= cursorFirst && line <= cursorLast) {
-                    // The cursor takes the cell's foreground colour over all nine columns.
-                    std::fill(out, out + CellWidth, VgaPalette[attr & 15]);
-                    continue;
-                }
-                Byte bits = font.Rows[ch][line];
-                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
-                out[8] = (lineGraphic && (bits & 1)) ? fg : bg;
-            }
-        }
-    }
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int col = 1; col <= ScreenCols; ++col)
+            DrawTextCell(screen, font, blinkVisible, cursor, col, row, pixels);
 }
 
 void DrawGraphicsFrame(const GraphicsState& g, std::uint32_t* pixels) {

@@ -35,7 +35,10 @@ struct TextCursor {
 // Pixel lines first..last (of 16) that the cursor covers; false when it is hidden.
 bool CursorPixelLines(int start, int end, int& first, int& last);
 
-// Draws the whole text screen into pixels[TextHeight][TextWidth].
+// Draws one cell (1-based) of the text screen into pixels[TextHeight][TextWidth].
+void DrawTextCell(const ScreenImage& screen, const ConsoleFont& font, bool blinkVisible,
+                  const TextCursor& cursor, int col, int row, std::uint32_t* pixels);
+// Draws the whole text screen.
 void DrawTextFrame(const ScreenImage& screen, const ConsoleFont& font, bool blinkVisible,
                    const TextCursor& cursor, std::uint32_t* pixels);
 

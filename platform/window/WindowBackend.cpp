@@ -1,11 +1,31 @@
 #include "platform/window/WindowBackend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/backends/Backends.h"
+
+namespace {
+
+// True for an OpenGL renderer drawn by the processor (Mesa's llvmpipe, as under Xvfb).
+bool OpenGlWithoutGpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const char* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "swrast"));
+}
+
+}  // namespace
 
 WindowBackend::~WindowBackend() {
     Shutdown();
@@ -26,6 +46,8 @@ bool WindowBackend::Open(const ConsoleFont& font) {
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), 320, 240);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (renderer_ && OpenGlWithoutGpu(renderer_.get()) && !std::getenv("SDL_RENDER_DRIVER"))
+        renderer_.reset();  // a software OpenGL costs more than SDL's own software renderer
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) return false;
     textTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
@@ -59,10 +81,33 @@ void WindowBackend::AudioCallback(void* self, Uint8* stream, int len) {
                    reinterpret_cast<std::int16_t*>(stream), len / 2);
 }
 
+// The sound libraries below SDL complain on stderr when there is no sound card; that is no
+// news for the user of a presenter, so they talk to /dev/null while the device is looked for.
+class QuietStderr {
+  public:
+    QuietStderr() : saved_(::dup(2)) {
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, 2);
+            ::close(null);
+        }
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_;
+};
+
 // No audio device is no fault: the speaker is then silent.
 void WindowBackend::OpenAudio() {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    audioUp_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
@@ -71,7 +116,11 @@ void WindowBackend::OpenAudio() {
     want.callback = &WindowBackend::AudioCallback;
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!audio_) return;
+    if (!audio_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // nothing to play on, nothing to watch
+        return;
+    }
+    audioUp_ = true;
     wave_.SampleRate = have.freq;
     SDL_PauseAudioDevice(audio_, 0);
 }
@@ -124,12 +173,51 @@ bool WindowBackend::BlinkMatters() const {
            (screenHasBlink_ || CursorPixelLines(shownCursor_.Start, shownCursor_.End, first, last));
 }
 
-void WindowBackend::DrawText() {
-    shownTextBlink_ = TextBlinkNow();
-    shownCursor_.Visible = CursorBlinkNow();
-    DrawTextFrame(shownScreen_, font_, shownTextBlink_, shownCursor_, textPixels_.data());
-    SDL_UpdateTexture(textTexture_.get(), nullptr, textPixels_.data(), TextWidth * 4);
-    frame_ = &textPixels_;
+// Brings the text frame to the screen, the cursor and the blink phases given, drawing only
+// the cells that look different; true when any did.
+bool WindowBackend::UpdateText(const ScreenImage& screen, TextCursor cursor, bool textBlink) {
+    bool blinkTurned = textBlink != shownTextBlink_;
+    bool sameCells = textValid_ && screen == shownScreen_;
+    const TextCursor was = shownCursor_;
+    bool sameCursor = cursor.Col == was.Col && cursor.Row == was.Row && cursor.Start == was.Start &&
+                      cursor.End == was.End && cursor.Visible == was.Visible;
+    shownTextBlink_ = textBlink;
+    // The common case of a polling loop: nothing to draw.
+    if (sameCells && sameCursor && (!blinkTurned || !screenHasBlink_)) return false;
+
+    int firstRow = ScreenRows + 1, lastRow = 0;
+    auto draw = [&](int col, int row) {
+        if (col < 1 || col > ScreenCols || row < 1 || row > ScreenRows) return;
+        DrawTextCell(screen, font_, textBlink, cursor, col, row, textPixels_.data());
+        firstRow = std::min(firstRow, row);
+        lastRow = std::max(lastRow, row);
+    };
+    if (!sameCells || blinkTurned) {
+        if (!sameCells) screenHasBlink_ = false;
+        for (int row = 1; row <= ScreenRows; ++row) {
+            for (int col = 1; col <= ScreenCols; ++col) {
+                int at = CellOffset(col, row);
+                bool blinking = screen[at + 1] & 0x80;
+                if (!sameCells) screenHasBlink_ |= blinking;
+                if (!textValid_ || screen[at] != shownScreen_[at] ||
+                    screen[at + 1] != shownScreen_[at + 1] || (blinking && blinkTurned))
+                    draw(col, row);
+            }
+        }
+        shownScreen_ = screen;
+    }
+    shownCursor_ = cursor;
+    if (textValid_ && !sameCursor) {
+        draw(was.Col, was.Row);  // the cursor leaves this cell
+        draw(cursor.Col, cursor.Row);
+    }
+    textValid_ = true;
+    if (lastRow == 0) return false;
+    SDL_Rect rows{0, (firstRow - 1) * GlyphHeight, TextWidth,
+                  (lastRow - firstRow + 1) * GlyphHeight};
+    SDL_UpdateTexture(textTexture_.get(), &rows, textPixels_.data() + rows.y * TextWidth,
+                      TextWidth * 4);
+    return true;
 }
 
 void WindowBackend::ShowFrame() {
@@ -164,35 +252,19 @@ void WindowBackend::Present(const DisplayState& s) {
         ShowFrame();
         return;
     }
-    TextCursor cursor{s.CursorCol, s.CursorRow, s.CursorStart, s.CursorEnd, shownCursor_.Visible};
-    bool same = shownMode_ == TextMode80x25 && *s.Screen == shownScreen_ &&
-                cursor.Col == shownCursor_.Col && cursor.Row == shownCursor_.Row &&
-                cursor.Start == shownCursor_.Start && cursor.End == shownCursor_.End;
-    if (same) {
-        RefreshBlink();
-        return;
-    }
-    shownScreen_ = *s.Screen;
-    shownCursor_ = cursor;
+    TextCursor cursor{s.CursorCol, s.CursorRow, s.CursorStart, s.CursorEnd, CursorBlinkNow()};
+    bool wasText = shownMode_ == TextMode80x25;
     shownMode_ = TextMode80x25;
-    screenHasBlink_ = false;
-    for (std::size_t i = 1; i < shownScreen_.size(); i += 2)
-        if (shownScreen_[i] & 0x80) screenHasBlink_ = true;
-    DrawText();
-    ShowFrame();
+    frame_ = &textPixels_;
+    if (UpdateText(*s.Screen, cursor, TextBlinkNow()) || !wasText) ShowFrame();
 }
 
 // Redraws the text when a blink phase that shows on the screen has changed.
 void WindowBackend::RefreshBlink() {
     if (!BlinkMatters()) return;
-    bool text = TextBlinkNow(), cursor = CursorBlinkNow();
-    int first, last;
-    bool cursorShown = CursorPixelLines(shownCursor_.Start, shownCursor_.End, first, last);
-    if ((screenHasBlink_ && text != shownTextBlink_) ||
-        (cursorShown && cursor != shownCursor_.Visible)) {
-        DrawText();
-        ShowFrame();
-    }
+    TextCursor cursor = shownCursor_;
+    cursor.Visible = CursorBlinkNow();
+    if (UpdateText(shownScreen_, cursor, TextBlinkNow())) ShowFrame();
 }
 
 bool WindowBackend::ReadWindowPixels(std::vector<std::uint32_t>& pixels, int& w, int& h) {
@@ -268,10 +340,18 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
     return news || !(Held() == before);
 }
 
+// Handles the events that are waiting. The window system is asked at most once a
+// millisecond: a polling loop looks at the keyboard several times a pass.
 bool WindowBackend::DrainEvents() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ >= std::chrono::milliseconds(1)) {
+        SDL_PumpEvents();
+        lastPump_ = now;
+    }
     bool news = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) news = HandleEvent(e) || news;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        news = HandleEvent(e) || news;
     return news;
 }
 
@@ -279,8 +359,9 @@ bool WindowBackend::DrainEvents() {
 void WindowBackend::WaitForEvent(std::uint64_t maxMs) {
     if (BlinkMatters()) maxMs = std::min(maxMs, MsUntilBlinkChange(NowMs()));
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint64_t>(maxMs, 1000))))
-        HandleEvent(e);
+    bool got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint64_t>(maxMs, 1000)));
+    lastPump_ = std::chrono::steady_clock::now();
+    if (got) HandleEvent(e);
 }
 
 void WindowBackend::PollInput(int timeoutMs) {
@@ -293,7 +374,9 @@ void WindowBackend::PollInput(int timeoutMs) {
         std::uint64_t wait = until - now;
         if (BlinkMatters()) wait = std::min(wait, MsUntilBlinkChange(now));
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) && HandleEvent(e)) {
+        bool got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
+        lastPump_ = std::chrono::steady_clock::now();
+        if (got && HandleEvent(e)) {
             DrainEvents();
             return;
         }
@@ -429,6 +512,7 @@ std::unique_ptr<Backend> MakeWindowBackend() {
         return nullptr;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the program's own
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames go straight out
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     ConsoleFont font;
     std::string message;

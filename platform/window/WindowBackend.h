@@ -62,7 +62,7 @@ class WindowBackend : public Backend {
     bool TextBlinkNow();
     bool CursorBlinkNow();
     bool BlinkMatters() const;
-    void DrawText();
+    bool UpdateText(const ScreenImage& screen, TextCursor cursor, bool textBlink);
     void ShowFrame();
     void RefreshBlink();
     bool HandleEvent(const SDL_Event& e);
@@ -81,6 +81,7 @@ class WindowBackend : public Backend {
     KeyInput keys_;
     SquareWave wave_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastPump_{};
 
     // What is shown now.
     std::vector<std::uint32_t> textPixels_ = std::vector<std::uint32_t>(TextWidth * TextHeight);
@@ -90,7 +91,8 @@ class WindowBackend : public Backend {
     ScreenImage shownScreen_{};
     TextCursor shownCursor_{};
     bool shownTextBlink_ = true;
-    int shownMode_ = -1;  // -1: nothing yet, or the screen was lent to a program
+    bool textValid_ = false;  // textPixels_ show shownScreen_
+    int shownMode_ = -1;      // -1: nothing yet, or the screen was lent to a program
     std::uint64_t shownGraphicsVersion_ = 0;
     bool screenHasBlink_ = false;
     DisplayState lastState_{};
