@@ -104,8 +104,9 @@ bool ReadTypedLine(CountedString& line) {
     for (;;) {
         int b = ReadByte(ed.Escape == 1 ? EscapeWaitMs : -1);
         if (b == -2) {
+            std::size_t shown = ed.Line.size();
             FeedLineTimeout(ed);
-            RedrawLine(ed.Line.size(), ed.Line);
+            RedrawLine(shown, ed.Line);
             continue;
         }
         if (b < 0) {

@@ -68,6 +68,21 @@ sleep 0.2
 keys "JA?" Enter
 wait_line "LASSEN SIE MICH DIE FRAGEN STELLEN !" || fail "the line after Esc"
 screen | grep -q "NIEMANDEN" && fail "Esc left the line on the screen"
+# A line longer than the terminal's 100 columns: Backspace back over the row's end, Esc.
+keys "ICH $(printf 'A%.0s' {1..120})"
+wait_line "AAAAAAAAAAAAAAAAAAAAAAAA" || fail "the wrapped part of a long line"
+for _ in $(seq 30); do keys BSpace; done
+wait_line "ICH $(printf 'A%.0s' {1..90})" || fail "Backspace back into the row above"
+keys "B"
+wait_line "ICH $(printf 'A%.0s' {1..90})B" || fail "typing after Backspace on a long line"
+keys "$(printf 'C%.0s' {1..20})"
+wait_line "$(printf 'C%.0s' {1..15})" || fail "the wrapped part again"
+sleep 0.2
+keys Escape
+sleep 0.2
+keys "WEIL" Enter
+wait_line "WEIL" || fail "the line after Esc on a long line"
+screen | grep -qE "AAAAA|CCCCC" && fail "Esc left a long line on the screen"
 
 keys "ENDE" Enter
 wait_line "exit=0" || fail "ENDE does not end chatter with exit code 0"
