@@ -1,3 +1,117 @@
-int main() {
+// Benchmark of the terminal backend (not a test): runs terminal_probe in a pseudo-terminal
+// of 100x30 and measures
+//   - the CPU time it takes while waiting for a key for 5 s (in ReadKey, and polling as the
+//     main loop does with KeyPressed and AltHeld),
+//   - the bytes written when one cell changes (in the attribute in force, and in another).
+// Usage: terminal_bench [path to terminal_probe]
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+int master = -1;
+pid_t child = -1;
+
+// Reads everything the program writes until it has been quiet for quietMs; answers the
+// device attributes query so that start-up does not wait.
+std::size_t Drain(int quietMs) {
+    std::size_t total = 0;
+    std::string seen;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, quietMs) <= 0) return total;
+        char buf[65536];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) return total;
+        total += static_cast<std::size_t>(n);
+        seen.append(buf, static_cast<std::size_t>(n));
+        if (seen.find("\x1b[c") != std::string::npos) {
+            (void)!write(master, "\x1b[?62;22c", 9);
+            seen.clear();
+        }
+        if (seen.size() > 16) seen.erase(0, seen.size() - 16);
+    }
+}
+
+// CPU time of the child, all its threads (the audio thread too), in nanoseconds.
+double CpuNs() {
+    double total = 0;
+    std::string tasks = "/proc/" + std::to_string(child) + "/task";
+    for (const auto& t : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream f(t.path() / "schedstat");
+        double ns = 0;
+        if (f >> ns) total += ns;
+    }
+    return total;
+}
+
+void Send(const char* keys) {
+    (void)!write(master, keys, std::char_traits<char>::length(keys));
+}
+
+double CpuWhileWaiting(double seconds) {
+    double before = CpuNs();
+    auto start = std::chrono::steady_clock::now();
+    std::size_t bytes = Drain(static_cast<int>(seconds * 1000));  // nothing should come
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = (CpuNs() - before) / 1e9;
+    if (bytes) std::printf("  (%zu bytes written while waiting)\n", bytes);
+    return 100.0 * cpu / wall;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string probe = argc > 1 ? argv[1] : PRESENTER_BINARY_DIR "/terminal_probe";
+    winsize ws{};
+    ws.ws_col = 100;
+    ws.ws_row = 30;
+    child = forkpty(&master, nullptr, nullptr, &ws);
+    if (child < 0) {
+        std::perror("forkpty");
+        return 1;
+    }
+    if (child == 0) {
+        setenv("PRESENTER_DISPLAY", "terminal", 1);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("COLORTERM", "truecolor", 1);
+        execl(probe.c_str(), probe.c_str(), "wait", static_cast<char*>(nullptr));
+        std::perror("exec");
+        _exit(127);
+    }
+    std::size_t first = Drain(500);
+    std::printf("first frame (whole page, truecolor): %zu bytes\n", first);
+
+    std::printf("CPU while waiting in ReadKey for 5 s: %.3f %% of a core\n", CpuWhileWaiting(5));
+    Send("p");
+    Drain(100);
+    std::printf("CPU while polling like the main loop for 5 s: %.3f %% of a core\n",
+                CpuWhileWaiting(5));
+    Send("x");
+    Drain(300);
+
+    for (int i = 0; i < 3; ++i) {
+        Send("c");
+        std::printf("one cell changed, attribute in force: %zu bytes\n", Drain(300));
+    }
+    for (int i = 0; i < 3; ++i) {
+        Send("d");
+        std::printf("one cell changed, other attribute: %zu bytes\n", Drain(300));
+    }
+    Send("q");
+    Drain(300);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::printf("probe ended with %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return 0;
 }

@@ -112,6 +112,7 @@ class TerminalBackend : public Backend {
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
     KeyDecoder decoder_;
+    std::uint64_t lastEmptyPollMs_ = ~std::uint64_t{0};
     FrameWriter frame_;
     int cols_ = 80, rows_ = 25;
     bool tooSmall_ = false, noticeShown_ = false;
@@ -350,7 +351,9 @@ void TerminalBackend::HandleSignals() {
 }
 
 void TerminalBackend::PollInput(int timeoutMs) {
-    HandleSignals();
+    // A look right after a poll that found nothing (KeyPressed, then AltHeld) finds nothing
+    // new either; a loop that polls so stays cheap.
+    if (timeoutMs <= 0 && decoder_.pending.empty() && NowMs() == lastEmptyPollMs_) return;
     std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(0, timeoutMs));
     for (;;) {
         std::uint64_t now = NowMs();
@@ -374,7 +377,10 @@ void TerminalBackend::PollInput(int timeoutMs) {
         DecodeTimeout(decoder_, NowMs(), keys);
         Deliver(keys);
         if (!keys.keys.empty() || keys.ctrlBreaks > 0 || keys.modifierChanged) return;
-        if (NowMs() >= deadline && MsUntilDecodeTimeout(decoder_, NowMs()) != 0) return;
+        if (NowMs() >= deadline && MsUntilDecodeTimeout(decoder_, NowMs()) != 0) {
+            lastEmptyPollMs_ = NowMs();
+            return;
+        }
     }
 }
 
