@@ -2,6 +2,7 @@
 // capacity, memory and disk in KBytes, the background name.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/InfoScreen.h"
@@ -106,6 +107,19 @@ TEST_F(InfoScreenTest, ShowsEveryLineAndWaitsForEnterOrEsc) {
     EXPECT_EQ(line(21), "                                  Weiter mit [<─┘]"_cp.str());
     for (int y : {1, 3, 5, 6, 7, 8, 14, 20}) EXPECT_EQ(line(y), "") << y;
     EXPECT_EQ(AttrOf(s, 30, 12), 0x70);
+}
+
+TEST_F(InfoScreenTest, PathRowStaysEmptyWhenTheDirectoryCannotBeRead) {
+    // A working directory that was removed cannot be named any more.
+    std::string gone = savedDir + "/info-gone-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(gone.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(gone.c_str()), 0);
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    backend->Key(KeyEnter);
+    ASSERT_FALSE(RunUntilHalt(ShowInfo).has_value());
+    const ScreenImage& s = backend->seenAtKey.at(0);
+    EXPECT_EQ(InteriorText(s, 1, 9, 51), std::string(51, ' '));
+    EXPECT_EQ(InteriorText(s, 2, 10, 20), " max. Seitenanzahl :") << "the rest is shown";
 }
 
 TEST_F(InfoScreenTest, BackgroundNameUsesTheUpperFourBitsAndEscCloses) {
