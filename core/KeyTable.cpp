@@ -8,6 +8,8 @@
 #include "editor/Typing.h"
 #include "platform/Console.h"
 #include "project/ProjectFile.h"
+#include "runner/JumpData.h"
+#include "runner/PageCommands.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ const KeyCommand Keys[] = {
     {true, Scan::PgDn, CursorBottom},
     {true, Scan::Ins, InsertKey},
     {true, Scan::Del, DeleteKey},
+    {true, Scan::F9, EditJumpData},
+    {true, Scan::F10, TestPageCommands},
 };
 
 }  // namespace

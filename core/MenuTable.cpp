@@ -10,8 +10,12 @@
 #include "editor/CharPicker.h"
 #include "editor/ColourPalette.h"
 #include "editor/Typing.h"
+#include "project/PictureLoad.h"
 #include "project/ProjectFile.h"
 #include "project/TextImport.h"
+#include "runner/JumpData.h"
+#include "runner/PageCommands.h"
+#include "runner/Show.h"
 
 namespace {
 
@@ -21,6 +25,9 @@ const MenuCommand Items[] = {
     {2, [] { LoadProject(false); }},                                   // hinzufügen
     {3, [] { SaveProject(false); }},                                   // speichern     <F1!>
     {4, [] { SaveProject(true); }},                                    // speichern unter ...
+    {6, LoadPicture},                                                  // Grafik laden
+    {8, [] { RunShow(1); }},                                           // Ablauf starten
+    {9, [] { RunShow(State.CurrentPage); }},                           // Ablauf fortsetzen
     {11, ShowInfo},                                                    // Info
     {12, EndProgram},                                                   // Programmende
     {13, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},  // zur vorherigen Seite
@@ -33,6 +40,8 @@ const MenuCommand Items[] = {
     {22, CopyPageDialog},                                              // Seite kopieren auf ...
     {23, RemovePage},                                                  // Seite entfernen
     {24, ImportText},                                                  // Text importieren
+    {26, EditJumpData},                                                // Sprungdaten eingeben
+    {28, TestPageCommands},                                            // Seitenbefehle testen
     {29, ColourPalette},                                               // Farbpalette
     {31,                                                               // Sonderzeichen ... <F5>
      [] {

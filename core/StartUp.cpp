@@ -6,15 +6,17 @@
 #include "platform/Console.h"
 #include "platform/Dos.h"
 #include "project/ProjectFile.h"
+#include "runner/Melody.h"
+#include "runner/Show.h"
 #include "ui/MenuBar.h"
 #include "ui/Screen.h"
 
 void InitPresenter() {
     InitProgramState();
     CheckVideoMode();
-    SetCursorShape(0);  // insert mode at start
-    InitMenuBar();      // the first opening starts with Projekt
-    // Here the background melody player is set idle (MelodyActive = false).
+    SetCursorShape(0);         // insert mode at start
+    InitMenuBar();             // the first opening starts with Projekt
+    InitMelody();              // the background melody player is idle (MelodyActive = false)
     SetCtrlBreakCheck(false);  // Ctrl-Break does not end presenter
     InitProjectFiles();        // unsaved work is kept when the program must end at once
     InitCharPicker();          // the character picker starts on the first character
@@ -27,8 +29,8 @@ void StartUp() {
     State.AutoRun = ParamCount() > 0;
     if (State.AutoRun) {
         State.ProjectFileName = ParamStr(1);  // as typed, not expanded
-        LoadProject(true);  // asks for no name; clears AutoRun when it cannot load
-        // Here: if (State.AutoRun) RunShow(1), without its question and not ended by Esc.
+        LoadProject(true);              // asks for no name; clears AutoRun when it cannot load
+        if (State.AutoRun) RunShow(1);  // without its question and not ended by Esc
     }
     // The editor then goes on with the page where the show stopped.
     if (State.AutoRun) return;
