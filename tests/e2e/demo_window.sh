@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The demo show from start to end in the window, on a virtual X display (Xvfb), keys typed
+# with xdotool, the screen read back with ImageMagick: the title in the VGA colours of the
+# logo, the timer pages, the picture in its own 16 colours, chatter in the window, and the
+# end page, whose jump to page 0 ends presenter with exit code 0.
+# Arguments: BUILD_DIR SOURCE_DIR
+# With DEMO_SHOTS=folder a PNG of the window at every page is kept there.
+set -u
+build=${1:?build dir}
+for tool in Xvfb xdotool import convert; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$tool is not installed: skipped"
+        exit 0
+    fi
+done
+presenter="$build/presenter"
+demo="$build/demo/DEMO.ZOK"
+for f in "$presenter" "$demo"; do
+    [ -e "$f" ] || { echo "missing $f"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+presenter_pid=""
+cleanup() {
+    [ -n "$presenter_pid" ] && kill "$presenter_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy \
+    "$presenter" "$demo" >"$work/out.log" 2>&1) &
+presenter_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^presenter$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no presenter window"; cat "$work/out.log"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+
+shot() {
+    import -window root "$work/shot.png" 2>/dev/null
+    if [ -n "${DEMO_SHOTS:-}" ] && [ -n "${1:-}" ]; then
+        mkdir -p "$DEMO_SHOTS"
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$DEMO_SHOTS/$1.png"
+    fi
+}
+# The colours of the screen with their pixel counts, as "count r g b" lines.
+colours() {
+    convert "$work/shot.png" -format %c histogram:info:- |
+        sed -nE 's/^ *([0-9]+): \( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/p'
+}
+# The number of pixels within 4 of the colour r g b.
+count_colour() {
+    colours | awk -v r="$1" -v g="$2" -v b="$3" '
+        function d(x, y) { return x > y ? x - y : y - x }
+        d($2, r) <= 4 && d($3, g) <= 4 && d($4, b) <= 4 { n += $1 }
+        END { print n + 0 }'
+}
+# Waits until the colour covers at least MIN pixels (with "below", fewer than MIN);
+# fails after SECONDS (10 unless given).
+wait_colour() {
+    local what=$1 r=$2 g=$3 b=$4 min=$5 tries=$((${6:-10} * 4)) n=0
+    for ((i = 0; i < tries; i++)); do
+        shot
+        n=$(count_colour "$r" "$g" "$b")
+        if [ "${7:-}" = below ]; then [ "$n" -lt "$min" ] && return 0; else [ "$n" -ge "$min" ] && return 0; fi
+        sleep 0.25
+    done
+    [ -n "${DEMO_SHOTS:-}" ] && cp "$work/shot.png" "$DEMO_SHOTS/failed.png"
+    echo "the window never showed $what: $n pixels of rgb $r $g $b (${7:-at least} $min wanted)"
+    colours | sort -rn | head -12
+    exit 1
+}
+wait_below() { wait_colour "$1" "$2" "$3" "$4" "$5" "${6:-10}" below; }
+key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
+alive() { kill -0 "$presenter_pid" 2>/dev/null || { echo "presenter ended early"; cat "$work/out.log"; exit 1; }; }
+
+# Title: blue page, the logo letters in light green, light red, light blue, pink, light cyan.
+wait_colour "the blue page" 0 0 170 20000
+for rgb in "85 255 85" "255 85 85" "85 85 255" "255 85 255" "85 255 255"; do
+    wait_colour "a logo colour" $rgb 500 3
+done
+shot 01-title
+key space
+# The menu: the light blue shading of the title is gone.
+wait_below "the menu instead of the title" 85 85 255 5000
+shot 02-menu
+key 1
+wait_colour "the colour table (brown)" 170 85 0 200
+shot 03-colours
+key m
+sleep 0.5
+key 2
+# Pages 4..6 move on by timer; page 7 (the characters) follows by itself.
+wait_colour "the countdown" 255 255 85 3000
+shot 04-timer
+sleep 6.5
+alive
+wait_colour "the character table" 170 170 170 60000
+shot 07-characters
+key Right
+# The picture: its own colours, the sun core and the gold of the sky.
+wait_colour "the sun of the picture" 255 243 190 800 10
+wait_colour "the gold of the picture" 251 195 93 800 2
+wait_below "the VGA blue of the text pages" 0 0 170 1 3
+shot 08-picture
+key x
+wait_colour "the text page again" 0 0 170 20000
+shot 09-melody
+key Right
+sleep 0.5
+shot 10-chatter
+key Return
+# chatter runs in the window: its text on black.
+wait_below "the page behind chatter" 0 0 170 1 5
+alive
+xdotool type --delay 40 "Ich bin heute froh"
+key Return
+sleep 0.7
+shot 11-chatter-running
+xdotool type --delay 40 "ENDE"
+key Return
+wait_colour "the page after chatter" 0 0 170 20000
+shot 11-chatter-ended
+key Return
+sleep 0.5
+shot 12-end
+key Return
+for _ in $(seq 100); do
+    kill -0 "$presenter_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$presenter_pid" 2>/dev/null; then
+    echo "presenter did not end at the jump to page 0"
+    exit 1
+fi
+wait "$presenter_pid"
+code=$?
+presenter_pid=""
+[ "$code" -eq 0 ] || { echo "presenter ended with $code"; cat "$work/out.log"; exit 1; }
+echo "the demo ran from the title to its end in the window"
