@@ -9,7 +9,7 @@ bash "$SOURCE_DIR/tests/fuzz/build.sh" "$OUT" "$SOURCE_DIR" >"$OUT/build.log" 2>
 status=$?
 if [ $status -eq 77 ]; then
     echo "skipped: clang++ is not installed"
-    exit 0
+    exit 77
 fi
 [ $status -eq 0 ] || { cat "$OUT/build.log"; exit 1; }
 cd "$OUT" || exit 1
