@@ -2,9 +2,14 @@
 //   terminal_probe messagebox  shows a test page and a message box; exit 0 for Enter, 1 for Esc
 //   terminal_probe wait        shows the page and waits for keys: c changes one cell in its
 //                              attribute, d one cell in another attribute, p polls the keyboard
-//                              as the main loop does until the next key, q ends
+//                              as the main loop does until the next key, g shows a picture in
+//                              graphics mode until the next key, r runs the program named by
+//                              PROBE_CHILD, q ends; every key read and the held Shift and Alt
+//                              states are shown on row 20
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/Backend.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
@@ -31,6 +36,29 @@ void DrawTestPage() {
     WriteCell(9, 9, 'B', 0x8E);  // blinking
 }
 
+// Four colour bars and a diagonal in graphics mode.
+void DrawPicture() {
+    SetGraphicsMode();
+    for (int y = 0; y < GraphicsHeight; ++y)
+        for (int x = 0; x < GraphicsWidth; ++x)
+            PutPixel(x, y, static_cast<Byte>(x == y * 4 / 3 ? 15 : 1 + (x / 160) * 3));
+}
+
+void ShowKey(Byte k, bool extended) {
+    static int count = 0;
+    DrawAttr = 0x1F;
+    GotoXY(1, 20);
+    WriteText("Taste "_cp);
+    WriteNumber(++count);
+    WriteText(extended ? std::string_view(": 0+") : std::string_view(": "));
+    WriteNumber(k);
+    WriteText("   "_cp);
+    GotoXY(1, 21);
+    WriteText(LeftShiftHeld() ? "L"_cp : "-"_cp);
+    WriteText(RightShiftHeld() ? "R"_cp : "-"_cp);
+    WriteText("   "_cp);
+}
+
 void PollLikeTheMainLoop() {
     for (;;) {
         if (KeyPressed()) return;
@@ -41,6 +69,10 @@ void PollLikeTheMainLoop() {
 int WaitForKeys() {
     for (;;) {
         Byte k = ReadKey();
+        bool extended = k == 0;
+        if (extended) k = ReadKey();
+        ShowKey(k, extended);
+        if (extended) continue;
         switch (k) {
             case 'c':
                 WriteCell(20, 12, TextScreen()[CellOffset(20, 12)] == 'X' ? 'Y' : 'X', -1);
@@ -50,6 +82,17 @@ int WaitForKeys() {
                 break;
             case 'p':
                 PollLikeTheMainLoop();
+                break;
+            case 'g': {
+                ScreenImage page = TextScreen();
+                DrawPicture();
+                ReadKey();
+                SetTextMode();
+                TextScreen() = page;
+                break;
+            }
+            case 'r':
+                if (const char* path = std::getenv("PROBE_CHILD")) CurrentBackend().RunChild(path);
                 break;
             case 'q':
                 return 0;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Resizing a terminal while the page is shown: it stays centred and whole; smaller than
+# 80x25 a one-line notice stands in for it until the terminal is large enough again.
+set -u
+. "$(dirname "$0")/terminal_lib.bash"
+probe="$build/terminal_probe"
+[ -x "$probe" ] || { echo "missing $probe"; exit 1; }
+
+start_in_tmux 100 30 "env PRESENTER_DISPLAY=terminal '$probe' wait"
+wait_for "Terminal-Probe"
+wait_at "Terminal-Probe" "3 12"
+
+tmux -L "$socket" resize-window -t e2e -x 70 -y 20
+wait_for "Das Terminal ist zu klein: 80x25 Zeichen nötig, jetzt 70x20"
+wait_gone "Terminal-Probe"
+# Keys still work while the notice is shown; their effect shows afterwards.
+tmux -L "$socket" send-keys -t e2e c
+
+tmux -L "$socket" resize-window -t e2e -x 120 -y 41
+wait_for "Terminal-Probe"
+wait_gone "zu klein"
+wait_at "Terminal-Probe" "9 22"
+wait_at "ÇüéâäàåçêëèïîìÄÅ" "13 29"
+wait_for "Taste 1: 99"
+
+tmux -L "$socket" resize-window -t e2e -x 80 -y 25
+wait_at "Terminal-Probe" "1 2"
+wait_at "Taste 1: 99" "20 1"
+
+tmux -L "$socket" send-keys -t e2e q
+[ "$(wait_exit)" = 0 ] || fail "exit code $(cat "$work/exit")"
+echo "resizing keeps the page centred; the notice comes and goes"

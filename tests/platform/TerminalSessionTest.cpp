@@ -1,0 +1,188 @@
+// The terminal backend in a pseudo-terminal, with this test as the terminal: the start-up
+// query, kitty's keyboard flags pushed and popped around the alternate screen, keys and
+// held Shift through the key queue, and the terminal modes given back at the end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/Console.h"
+#include "platform/KeyQueue.h"
+#include "platform/backends/Backends.h"
+
+namespace {
+
+// Runs in the child on the pseudo-terminal: takes keys until 'q', writing to the report
+// pipe what each poll gave ("k<byte>" for keys, "L"/"l" for left Shift held or not).
+[[noreturn]] void RunTerminalSide(int report) {
+    std::unique_ptr<Backend> backend = MakeTerminalBackend();
+    if (!backend) _exit(3);
+    ScreenImage screen{};
+    for (std::size_t i = 0; i < screen.size(); i += 2) screen[i] = 'x', screen[i + 1] = 0x1E;
+    GraphicsState graphics{};
+    backend->Present({&screen, &graphics, TextMode80x25, 1, 1, 6, 7, 0});
+    auto start = std::chrono::steady_clock::now();
+    bool leftShift = false;
+    for (;;) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) _exit(4);
+        backend->PollInput(100);
+        std::string line;
+        while (!KeyQueueEmpty()) line += "k" + std::to_string(PopKey()) + " ";
+        if (backend->LeftShiftHeld() != leftShift) {
+            leftShift = !leftShift;
+            line += leftShift ? "L " : "l ";
+        }
+        if (!line.empty()) (void)!write(report, line.data(), line.size());
+        if (line.find("k113 ") != std::string::npos) break;
+    }
+    backend->Shutdown();
+    _exit(0);
+}
+
+struct Session {
+    int master = -1;
+    int report = -1;
+    pid_t child = -1;
+    std::string output;  // everything the backend wrote to the terminal
+    std::string reports;
+
+    explicit Session() {
+        int pipeFds[2];
+        EXPECT_EQ(pipe(pipeFds), 0);
+        winsize ws{};
+        ws.ws_col = 90;
+        ws.ws_row = 30;
+        child = forkpty(&master, nullptr, nullptr, &ws);
+        if (child == 0) {
+            close(pipeFds[0]);
+            setenv("TERM", "xterm-256color", 1);
+            RunTerminalSide(pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        report = pipeFds[0];
+    }
+    ~Session() {
+        if (master >= 0) close(master);
+        if (report >= 0) close(report);
+    }
+
+    // Takes what the terminal side wrote and reported, waiting at most ms for it.
+    void Pump(int ms) {
+        pollfd p[2] = {{master, POLLIN, 0}, {report, POLLIN, 0}};
+        if (poll(p, 2, ms) <= 0) return;
+        char buf[8192];
+        if (p[0].revents & POLLIN) {
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) output.append(buf, static_cast<std::size_t>(n));
+        }
+        if (p[1].revents & POLLIN) {
+            ssize_t n = read(report, buf, sizeof buf);
+            if (n > 0) reports.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    // Waits until the terminal output, or the report, contains text (at most 5 s).
+    bool WaitFor(const std::string& in, const std::string& text) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (in.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            Pump(20);
+        }
+        return true;
+    }
+    bool WaitForOutput(const std::string& text) { return WaitFor(output, text); }
+    bool WaitForReport(const std::string& text) { return WaitFor(reports, text); }
+    void Type(const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    int Finish() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return -1;
+            }
+            Pump(20);
+        }
+        for (int i = 0; i < 5; ++i) Pump(0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+TEST(TerminalSession, KittyFlagsGoOnAfterTheAlternateScreenAndOffBeforeLeavingIt) {
+    Session s;
+    termios before{};
+    ASSERT_TRUE(s.WaitForOutput("\x1b[?u\x1b[c"));
+    ASSERT_EQ(tcgetattr(s.master, &before), 0);
+    EXPECT_FALSE(before.c_lflag & ICANON);  // raw while the page is shown
+    EXPECT_FALSE(before.c_lflag & ISIG);    // Ctrl-C is a key
+    s.Type("\x1b[?0u\x1b[?62;22c");
+    ASSERT_TRUE(s.WaitForOutput("\x1b[>31u"));
+    // Left Shift down, Shift+Right, a typed "ä", left Shift up, then q.
+    s.Type("\x1b[57441;2u");
+    ASSERT_TRUE(s.WaitForReport("L "));
+    s.Type("\x1b[1;2C\x1b[228;;228u\x1b[57441;1:3u");
+    ASSERT_TRUE(s.WaitForReport("l "));
+    s.Type("\x1b[113;;113u");
+    ASSERT_TRUE(s.WaitForReport("k113 "));
+    EXPECT_EQ(s.Finish(), 0);
+    EXPECT_NE(s.reports.find("k0 k77 "), std::string::npos);
+    EXPECT_NE(s.reports.find("k132 "), std::string::npos);
+
+    std::size_t enter = s.output.find("\x1b[?1049h");
+    std::size_t push = s.output.find("\x1b[>31u");
+    std::size_t pop = s.output.find("\x1b[<u");
+    std::size_t leave = s.output.find("\x1b[?1049l");
+    ASSERT_NE(enter, std::string::npos);
+    ASSERT_NE(pop, std::string::npos);
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_LT(enter, push);
+    EXPECT_LT(push, pop);
+    EXPECT_LT(pop, leave);
+    EXPECT_EQ(s.output.find("\x1b[?1049h", leave), std::string::npos);
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(s.master, &after), 0);
+    EXPECT_TRUE(after.c_lflag & ICANON);
+    EXPECT_TRUE(after.c_lflag & ECHO);
+    EXPECT_TRUE(after.c_lflag & ISIG);
+}
+
+TEST(TerminalSession, WithoutKittyNoFlagsAreSentAndTheFallbacksHold) {
+    Session s;
+    ASSERT_TRUE(s.WaitForOutput("\x1b[?u\x1b[c"));
+    s.Type("\x1b[?62;22c");                // device attributes only: no kitty protocol
+    ASSERT_TRUE(s.WaitForOutput("xxxx"));  // the page is drawn
+    s.Type("\x1b[1;2A");                   // Shift+Up holds left Shift
+    ASSERT_TRUE(s.WaitForReport("L "));
+    s.Type("\x1b[A");  // a plain arrow lets it go
+    ASSERT_TRUE(s.WaitForReport("l "));
+    s.Type("q");
+    ASSERT_TRUE(s.WaitForReport("k113 "));
+    EXPECT_EQ(s.Finish(), 0);
+    EXPECT_NE(s.reports.find("k0 k72 L "), std::string::npos);
+    EXPECT_EQ(s.output.find("\x1b[>31u"), std::string::npos);
+    EXPECT_EQ(s.output.find("\x1b[<u"), std::string::npos);
+    EXPECT_NE(s.output.find("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(TerminalSession, NoTerminalNoBackend) {
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        _exit(MakeTerminalBackend() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
