@@ -204,7 +204,10 @@ void TerminalBackend::LeaveScreen() {
 
 void TerminalBackend::Shutdown() {
     if (speaker_) speaker_->SetTone(0);
+    bool wasActive = active_;
     LeaveScreen();
+    // A program that ends because the page does not fit says why where it can be read.
+    if (wasActive && tooSmall_) WriteAll(out_, SmallTerminalNotice(cols_, rows_) + "\r\n");
     if (activeTerminal == this) activeTerminal = nullptr;
 }
 
