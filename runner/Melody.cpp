@@ -38,8 +38,9 @@ void InitMelody() {
 
 void SetMelody(const CountedString& text) {
     if (MelodyActive) {
-        ToneOff();
+        // Off the tick first: a tick between the two could switch the tone on again.
         SetTimerVector(SavedTimerVector);
+        ToneOff();
         MelodyActive = false;
     }
     if (!text.empty()) {

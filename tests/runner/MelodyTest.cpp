@@ -2,11 +2,15 @@
 // count that is never reset, and the chaining to the handler that was there before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Console.h"
 #include "platform/Dos.h"
+#include "platform/Timer.h"
 #include "runner/Melody.h"
 #include "tests/runner/RunnerFixture.h"
 
@@ -132,6 +136,42 @@ TEST_F(MelodyTest, ANewMelodyReplacesTheOldOneAndAnEmptyTextStopsIt) {
     EXPECT_EQ(GetTimerVector(), &CountingTick);
     EXPECT_EQ(ticksSeen, 20);
     ExpectSteps(Steps(), {{4, Hz('C')}, {5, 0}, {7, Hz('D')}, {12, 0}});
+}
+
+}  // namespace
+
+namespace {
+
+// The window and terminal backends tick from a thread on the real clock.
+class RealClockBackend : public HeadlessBackend {
+  public:
+    bool VirtualClock() const override { return false; }
+    void SetTone(unsigned divisor) override {
+        std::lock_guard<std::mutex> guard(lock);
+        HeadlessBackend::SetTone(divisor);
+    }
+    std::mutex lock;
+};
+
+TEST(MelodyOnTheTickThread, PlaysBesideTheProgramAndStopsSilent) {
+    FreshHeadless();
+    auto owned = std::make_unique<RealClockBackend>();
+    RealClockBackend& backend = *owned;
+    InstallBackend(std::move(owned));
+    InitMelody();
+    SetMelody("CDEFGAHcdefgah#");
+    // The program goes on while the melody plays: here it only waits for a few steps.
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard<std::mutex> guard(backend.lock);
+        if (backend.tones.size() >= 3) break;
+    }
+    SetMelody("");
+    StopTickThread();
+    EXPECT_FALSE(MelodyActive);
+    ASSERT_FALSE(backend.tones.empty());
+    EXPECT_EQ(backend.tones.back().divisor, 0u);  // no tick switched it on again
+    InstallBackend(nullptr);
 }
 
 }  // namespace
