@@ -83,8 +83,9 @@ void DrawGraphicsFrame(const GraphicsState& g, std::uint32_t* pixels) {
 }
 
 FrameRect PlaceFrame(int outW, int outH, int frameWidth) {
-    int baseW = frameWidth, baseH = frameWidth * 3 / 4;
-    // The largest 4:3 rectangle that fits.
+    // The monitor: the largest 4:3 rectangle that fits, or a whole multiple of the text
+    // frame's 720x540 where that nearly fills it. Text and pictures fill the same area.
+    const int baseW = TextWidth, baseH = TextWidth * 3 / 4;
     int fitW = outW, fitH = outW * 3 / 4;
     if (fitH > outH) {
         fitH = outH;
@@ -95,13 +96,13 @@ FrameRect PlaceFrame(int outW, int outH, int frameWidth) {
     if (k >= 1 && k * baseW * 100 >= fitW * 85) {
         r.W = k * baseW;
         r.H = k * baseH;
-        r.Integer = true;
     } else {
         r.W = std::max(fitW, 1);
         r.H = std::max(fitH, 1);
-        r.Integer = false;
     }
     r.X = (outW - r.W) / 2;
     r.Y = (outH - r.H) / 2;
+    // Whole pixels for this frame across: sharp; otherwise smoothed.
+    r.Integer = r.W % frameWidth == 0;
     return r;
 }

@@ -47,8 +47,9 @@ void DrawTextFrame(const ScreenImage& screen, const ConsoleFont& font, bool blin
 void DrawGraphicsFrame(const GraphicsState& graphics, std::uint32_t* pixels);
 
 // Where a frame of frameWidth pixels goes in an output of outW x outH: shown at 4:3 like
-// on the monitor, centred; a whole multiple of the frame's 4:3 size where that nearly
-// fills the output, else as large as fits.
+// on the monitor, centred, text and pictures in the same area; a whole multiple of 720x540
+// where that nearly fills the output, else as large as fits. Integer: the frame's pixels
+// are whole output pixels across (drawn sharp, else smoothed).
 struct FrameRect {
     int X, Y, W, H;
     bool Integer;

@@ -122,8 +122,9 @@ TEST_F(WindowRasterTest, FramesKeepTheMonitorsShapeAndScaleWholeWhereThatFits) {
         {1920, 1080, TextWidth, {240, 0, 1440, 1080, true}},
         {1366, 768, TextWidth, {171, 0, 1024, 768, false}},  // 720 wide would waste too much
         {600, 600, TextWidth, {0, 75, 600, 450, false}},
-        {1280, 960, GraphicsWidth, {0, 0, 1280, 960, true}},
-        {800, 600, GraphicsWidth, {0, 0, 800, 600, false}},
+        {1280, 960, GraphicsWidth, {0, 0, 1280, 960, true}},  // pictures fill the same area
+        {1280, 960, TextWidth, {0, 0, 1280, 960, false}},
+        {800, 600, GraphicsWidth, {40, 30, 720, 540, false}},
     };
     for (const Case& c : cases) {
         FrameRect r = PlaceFrame(c.outW, c.outH, c.frame);
