@@ -226,6 +226,7 @@ void TerminalBackend::QueryKeyboardProtocol() {
         ssize_t n = read(in_, buf, sizeof buf);
         if (n <= 0) break;
         DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(), early);
+        while (DecoderHasWaitingInput(decoder_)) DecodeInput(decoder_, {}, NowMs(), early);
     }
     decoder_.kittyKeys = decoder_.kittyAnswered;
     Deliver(early);  // whatever was typed meanwhile
@@ -356,17 +357,24 @@ void TerminalBackend::HandleSignals() {
 void TerminalBackend::PollInput(int timeoutMs) {
     // A look right after a poll that found nothing (KeyPressed, then AltHeld) finds nothing
     // new either; a loop that polls so stays cheap.
-    if (timeoutMs <= 0 && decoder_.pending.empty() && NowMs() == lastEmptyPollMs_) return;
+    if (timeoutMs <= 0 && decoder_.pending.empty() && !DecoderHasWaitingInput(decoder_) &&
+        NowMs() == lastEmptyPollMs_)
+        return;
     std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(0, timeoutMs));
     for (;;) {
         std::uint64_t now = NowMs();
         int wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
         int escape = MsUntilDecodeTimeout(decoder_, now);
         if (escape >= 0) wait = std::min(wait, escape);
-        pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
-        int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
-        if (ready > 0 && (fds[1].revents & POLLIN)) HandleSignals();
         KeyOutput keys;
+        pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+        int ready = 0;
+        if (DecoderHasWaitingInput(decoder_)) {
+            DecodeInput(decoder_, {}, now, keys);  // what came after a change of a held key
+        } else {
+            ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
+        }
+        if (ready > 0 && (fds[1].revents & POLLIN)) HandleSignals();
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buf[4096];
             ssize_t n = read(in_, buf, sizeof buf);

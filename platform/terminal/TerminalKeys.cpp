@@ -25,8 +25,14 @@ bool Fallbacks(const KeyDecoder& d) {
     return !d.kittyKeys && !d.exactElsewhere;
 }
 
+void HeldStateChanged(KeyDecoder& d, KeyOutput& out) {
+    out.modifierChanged = true;
+    ++d.changes;
+}
+
 // Hands one key to the queue, keeping the fallback states of the held keys.
 void Emit(KeyDecoder& d, KeyOutput& out, const KeyEvent& e) {
+    if (d.muted) return;
     if (!d.kittyKeys) {
         bool before[3] = {d.altOneLook, d.shiftByArrow, d.ctrlByArrow};
         // Alt with a key (or F12 where Alt cannot be seen) is Alt held for one look; the key
@@ -43,16 +49,19 @@ void Emit(KeyDecoder& d, KeyOutput& out, const KeyEvent& e) {
                 d.ctrlByArrow = true;
         }
         if (before[0] != d.altOneLook || before[1] != d.shiftByArrow || before[2] != d.ctrlByArrow)
-            out.modifierChanged = true;
+            HeldStateChanged(d, out);
         if ((e.mods & ModAlt) || (e.menuKey && Fallbacks(d))) return;
     } else if (e.mods & ModAlt) {
         return;  // Alt is seen as held; the key with it types nothing
     }
+    // A key that lets a held Shift go comes after the release: first the program sees
+    // Shift up (a brush paints the cell it stands on), then the key.
+    std::string& keys = d.changes != d.changesAtSequence && e.value != 3 ? d.deferred : out.keys;
     if (e.extended) {
-        out.keys.push_back('\0');
-        out.keys.push_back(static_cast<char>(e.value));
+        keys.push_back('\0');
+        keys.push_back(static_cast<char>(e.value));
     } else if (e.value != 0) {
-        out.keys.push_back(static_cast<char>(e.value));
+        keys.push_back(static_cast<char>(e.value));
         if (e.value == 3) ++out.ctrlBreaks;
     }
 }
@@ -124,11 +133,11 @@ void CorrectHeldState(KeyDecoder& d, int mods, KeyOutput& out) {
     if (!d.kittyKeys) return;
     if (!(mods & ModShift) && (d.leftShift || d.rightShift)) {
         d.leftShift = d.rightShift = false;
-        out.modifierChanged = true;
+        HeldStateChanged(d, out);
     }
     if (!(mods & ModAlt) && (d.leftAlt || d.rightAlt)) {
         d.leftAlt = d.rightAlt = false;
-        out.modifierChanged = true;
+        HeldStateChanged(d, out);
     }
 }
 
@@ -235,7 +244,7 @@ void KittyModifierKey(KeyDecoder& d, long code, int event, KeyOutput& out) {
                   : code == KittyRightAlt   ? &d.rightAlt
                                             : nullptr;
     if (!state) return;  // Ctrl, Super, AltGr and the like hold nothing we show
-    if (*state != down) out.modifierChanged = true;
+    if (*state != down) HeldStateChanged(d, out);
     *state = down;
     // A press is seen at least once, even when its release comes in the same read.
     if (event == EventPress && (code == KittyLeftAlt || code == KittyRightAlt)) d.altOneLook = true;
@@ -448,7 +457,9 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
         // ESC and a key: Alt with that key.
         std::size_t rest = 0;
         KeyOutput ignored;
+        d.muted = true;
         Parse p = DecodeOne(d, s.substr(1), rest, ignored);
+        d.muted = false;
         if (p == Parse::Incomplete) return p;
         used = 1 + rest;
         KeyEvent e;
@@ -490,23 +501,43 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
 }  // namespace
 
 void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, KeyOutput& out) {
-    bool wasPending = !d.pending.empty();
+    if (!d.deferred.empty()) {
+        // Keys held back at a change are handed out alone, under the state they came in.
+        out.keys += d.deferred;
+        d.deferred.clear();
+        d.pending.append(bytes);
+        d.inputWaiting = !d.pending.empty();
+        return;
+    }
+    bool wasPending = !d.pending.empty() && !d.inputWaiting;
     d.pending.append(bytes);
+    d.inputWaiting = false;
     std::size_t pos = 0;
+    int changesAtStart = d.changes;
     while (pos < d.pending.size()) {
+        if (d.changes != changesAtStart) {  // the rest after a change of a held state
+            d.inputWaiting = true;
+            break;
+        }
         std::size_t used = 0;
+        d.changesAtSequence = d.changes;
         std::string_view rest(d.pending.data() + pos, d.pending.size() - pos);
         if (DecodeOne(d, rest, used, out) == Parse::Incomplete) break;
         pos += used;
     }
     d.pending.erase(0, pos);
-    if (!d.pending.empty() && (!wasPending || pos > 0)) d.pendingSinceMs = nowMs;
+    if (!d.pending.empty() && !d.inputWaiting && (!wasPending || pos > 0)) d.pendingSinceMs = nowMs;
+}
+
+bool DecoderHasWaitingInput(const KeyDecoder& d) {
+    return d.inputWaiting || !d.deferred.empty();
 }
 
 void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
-    if (d.pending.empty() || nowMs - d.pendingSinceMs < EscapeTimeoutMs) return;
+    if (d.pending.empty() || d.inputWaiting || nowMs - d.pendingSinceMs < EscapeTimeoutMs) return;
     std::string stale;
     stale.swap(d.pending);
+    d.changesAtSequence = d.changes;
     if (stale == "\x1b") {
         EmitPlain(d, out, KeyEsc);
     } else if (stale.size() == 2 && stale[0] == '\x1b') {
@@ -518,6 +549,7 @@ void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
 }
 
 int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs) {
+    if (DecoderHasWaitingInput(d)) return 0;
     if (d.pending.empty()) return -1;
     std::uint64_t due = d.pendingSinceMs + EscapeTimeoutMs;
     return due <= nowMs ? 0 : static_cast<int>(due - nowMs);

@@ -24,6 +24,14 @@ struct KeyDecoder {
     // left and right Shift until a key without that modifier.
     bool altOneLook = false, shiftByArrow = false, ctrlByArrow = false;
 
+    // A change of a held state ends a piece of decoding: what follows is decoded at the next
+    // call, so that the program sees the state change before the keys after it.
+    std::string deferred;       // keys that came with the change, handed out next time
+    bool inputWaiting = false;  // pending holds input after a change, not a partial sequence
+    int changes = 0;            // held-state changes so far
+    int changesAtSequence = 0;  // ... when the sequence being decoded began
+    bool muted = false;         // measuring a sequence without acting on it
+
     // Answers to the start-up queries.
     bool kittyAnswered = false;
     int kittyFlags = 0;
@@ -45,6 +53,9 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
 void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out);
 // Milliseconds until DecodeTimeout has something to settle; -1 when nothing is pending.
 int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs);
+// True when input is left from an earlier call (after a change of a held state): a call
+// of DecodeInput with no new bytes takes it, before any waiting.
+bool DecoderHasWaitingInput(const KeyDecoder& d);
 
 // The held states as the console reads them; Alt of the fallback is used up by one look.
 bool DecoderAltHeld(KeyDecoder& d);

@@ -13,11 +13,14 @@ std::string Ext(Byte scan) {
     return std::string(1, '\0') + static_cast<char>(scan);
 }
 
-// Feeds input as one read, then lets the escape timeout pass.
+// Feeds input as one read, takes what waits after changes of held keys, then lets the
+// escape timeout pass.
 KeyOutput Feed(KeyDecoder& d, std::string_view bytes, std::uint64_t at = 1000) {
     KeyOutput out;
     DecodeInput(d, bytes, at, out);
+    while (DecoderHasWaitingInput(d)) DecodeInput(d, {}, at, out);
     DecodeTimeout(d, at + EscapeTimeoutMs, out);
+    while (DecoderHasWaitingInput(d)) DecodeInput(d, {}, at, out);
     return out;
 }
 
@@ -89,11 +92,11 @@ TEST(TerminalKeys, UnknownSequencesAreDroppedWhole) {
 TEST(TerminalKeys, SequencesSplitAcrossReadsAndTheLoneEscape) {
     KeyDecoder d;
     KeyOutput out;
-    DecodeInput(d, "x\x1b[1;", 100, out);
+    DecodeInput(d, "x\x1b[1", 100, out);
     EXPECT_EQ(out.keys, "x");
     EXPECT_EQ(MsUntilDecodeTimeout(d, 100), static_cast<int>(EscapeTimeoutMs));
-    DecodeInput(d, "2A", 110, out);  // the rest arrives before the timeout
-    EXPECT_EQ(out.keys, "x" + Ext(Scan::Up));
+    DecodeInput(d, "5~", 110, out);  // the rest arrives before the timeout
+    EXPECT_EQ(out.keys, "x" + Ext(Scan::F5));
     EXPECT_EQ(MsUntilDecodeTimeout(d, 110), -1);
 
     out = {};
@@ -152,7 +155,7 @@ TEST(TerminalKeys, KittyModifierKeysHoldTheirStates) {
     EXPECT_TRUE(DecoderAltHeld(d));
     Feed(d, "\x1b[57443;3:2u\x1b[57443;1:3u");
     EXPECT_FALSE(DecoderAltHeld(d));
-    // Pressed and released within one read: one look still sees it.
+    // Pressed and released in one read: one look between the two still sees it.
     Feed(d, "\x1b[57449;3u\x1b[57449;1:3u");
     EXPECT_TRUE(DecoderAltHeld(d));
     EXPECT_FALSE(DecoderAltHeld(d));
@@ -224,6 +227,56 @@ TEST(TerminalKeys, FallbacksWithoutModifierKeys) {
     EXPECT_FALSE(DecoderLeftShiftHeld(console));
     EXPECT_EQ(Feed(console, "\x1b[24~").keys, Ext(Scan::F12));
     EXPECT_FALSE(DecoderAltHeld(console));
+}
+
+// A read that holds a change of a held key and keys after it is taken in steps: the program
+// sees the state change before the keys that follow it.
+TEST(TerminalKeys, KeysAfterAChangeOfAHeldKeyComeAtTheNextCall) {
+    KeyDecoder kitty;
+    kitty.kittyKeys = true;
+    KeyOutput out;
+    // Shift down, Shift+Right; then Shift up and two arrows.
+    DecodeInput(kitty, "\x1b[57441;2u\x1b[1;2C", 0, out);
+    EXPECT_EQ(out.keys, "");
+    EXPECT_TRUE(DecoderLeftShiftHeld(kitty));
+    out = {};
+    DecodeInput(kitty, "\x1b[57441;1:3u\x1b[C\x1b[C", 0, out);
+    EXPECT_EQ(out.keys, Ext(Scan::Right));  // the one from before the release
+    EXPECT_FALSE(DecoderLeftShiftHeld(kitty));
+    EXPECT_TRUE(out.modifierChanged);
+    EXPECT_TRUE(DecoderHasWaitingInput(kitty));
+    EXPECT_EQ(MsUntilDecodeTimeout(kitty, 0), 0);
+    out = {};
+    DecodeInput(kitty, {}, 0, out);
+    EXPECT_EQ(out.keys, Ext(Scan::Right) + Ext(Scan::Right));
+    EXPECT_FALSE(DecoderHasWaitingInput(kitty));
+
+    // The fallback: Shift+arrow holds Shift first, then moves; a plain arrow after it lets
+    // Shift go first, then moves; each key is seen under its own state.
+    KeyDecoder d;
+    struct Step {
+        std::string keys;
+        bool shift;
+    };
+    std::vector<Step> steps;
+    out = {};
+    DecodeInput(d, "\x1b[1;2C\x1b[Cx", 0, out);
+    steps.push_back({out.keys, DecoderLeftShiftHeld(d)});
+    while (DecoderHasWaitingInput(d)) {
+        out = {};
+        DecodeInput(d, {}, 0, out);
+        steps.push_back({out.keys, DecoderLeftShiftHeld(d)});
+    }
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].keys, "");  // Shift down
+    EXPECT_TRUE(steps[0].shift);
+    EXPECT_EQ(steps[1].keys, Ext(Scan::Right));  // moved with Shift held
+    EXPECT_TRUE(steps[1].shift);
+    EXPECT_EQ(steps[2].keys, "");  // Shift up
+    EXPECT_FALSE(steps[2].shift);
+    EXPECT_EQ(steps[3].keys, Ext(Scan::Right));
+    EXPECT_EQ(steps[4].keys, "x");
+    EXPECT_FALSE(steps[4].shift);
 }
 
 TEST(TerminalKeys, StartupAnswersAreRecognisedAndNotTyped) {

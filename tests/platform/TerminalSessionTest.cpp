@@ -167,7 +167,8 @@ TEST(TerminalSession, WithoutKittyNoFlagsAreSentAndTheFallbacksHold) {
     s.Type("q");
     ASSERT_TRUE(s.WaitForReport("k113 "));
     EXPECT_EQ(s.Finish(), 0);
-    EXPECT_NE(s.reports.find("k0 k72 L "), std::string::npos);
+    // Shift is seen held before the arrow moves, and let go before the next arrow.
+    EXPECT_NE(s.reports.find("L k0 k72 l k0 k72 "), std::string::npos) << s.reports;
     EXPECT_EQ(s.output.find("\x1b[>31u"), std::string::npos);
     EXPECT_EQ(s.output.find("\x1b[<u"), std::string::npos);
     EXPECT_NE(s.output.find("\x1b[?1049l"), std::string::npos);
