@@ -1,6 +1,6 @@
 # Shared by the tmux tests of the terminal backend (sourced, not a test of its own).
 # Sets: build, source, socket, work; gives start_in_tmux, pane, wait_for, wait_gone, fail.
-build=${1:?build dir}
+build=$(cd "${1:?build dir}" && pwd)
 source=${2:-.}
 if ! command -v tmux >/dev/null 2>&1; then
     echo "tmux is not installed: skipped"
