@@ -218,4 +218,23 @@ TEST_F(EditJumpDataTest, ALongTextFromAFileKeepsItsMarkerOnTheScreen) {
     EXPECT_EQ(static_cast<int>(ScreenRowOf(error->Screen, markerRow).find("└"_cp)) + 1, bCol);
 }
 
+TEST_F(EditJumpDataTest, AStoredTextTooLongForTheBoxIsEditedAsFarAsItFits) {
+    std::string eighty;
+    for (int i = 0; i < 20; ++i) eighty += "A>1 ";
+    Page(3).SetJumpData(eighty);
+    // Enter: the 66 characters that fit end in "A>" and are refused; Esc in the box
+    // after the error window keeps the whole stored text.
+    backend->Key(KeyEnter).Key(KeyEnter).Key(KeyEsc);
+    EditJumpData();
+    EXPECT_EQ(Page(3).JumpData(), eighty);
+    const PresentedFrame* box = backend->FirstShowing(" Sprungdaten von Seite 3(12) ");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Screen[CellOffset(1, 10)], 0xC9);  // the box fills the width, no more
+    EXPECT_EQ(box->Screen[CellOffset(80, 10)], 0xBB);
+    const PresentedFrame* error = backend->FirstShowing(" Eingabefehler! ");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(CapturingBackend::Contains(error->Screen, "A>1 A> "));
+    EXPECT_TRUE(CapturingBackend::Contains(error->Screen, "└─ Fehlerstelle"_cp));
+}
+
 }  // namespace
