@@ -37,6 +37,8 @@ ColourDepth DetectColourDepth() {
         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
         return ColourDepth::Truecolor;
     const char* term = std::getenv("TERM");
+    if (term && (std::strstr(term, "-direct") || std::strcmp(term, "xterm-kitty") == 0))
+        return ColourDepth::Truecolor;
     if (term && std::strstr(term, "256color")) return ColourDepth::Colours256;
     return ColourDepth::Colours16;
 }

@@ -1,0 +1,56 @@
+// The terminal's speaker: a square wave at 1193181 / divisor Hz, silence at divisor 0, as
+// SDL's disk audio driver records it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/terminal/TerminalSpeaker.h"
+
+namespace {
+
+TEST(TerminalSpeaker, PlaysTheDivisorsFrequencyAsASquareWave) {
+    auto file =
+        std::filesystem::temp_directory_path() / ("speaker-" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    {
+        TerminalSpeaker speaker;
+        ASSERT_TRUE(speaker.HasDevice());
+        speaker.SetTone(1193181 / 1000);  // 1000 Hz
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        speaker.SetTone(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    std::int16_t s = 0;
+    while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+    std::filesystem::remove(file);
+    ASSERT_GT(samples.size(), 4800u);
+
+    // The sounding part: two levels only, changing about 2000 times a second at 48000 Hz.
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) ++first;
+    std::size_t last = first;
+    while (last < samples.size() && samples[last] != 0) ++last;
+    ASSERT_GT(last - first, 4800u);
+    int changes = 0;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        EXPECT_EQ(std::abs(samples[i]), std::abs(samples[first]));
+        if (samples[i] != samples[i - 1]) ++changes;
+    }
+    double seconds = static_cast<double>(last - first) / 48000.0;
+    EXPECT_NEAR(changes / seconds / 2, 1000.0, 20.0);
+    // After divisor 0 only silence.
+    for (std::size_t i = last; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0);
+}
+
+}  // namespace
