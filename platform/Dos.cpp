@@ -78,7 +78,7 @@ bool StripDrive(std::string& name, bool& badDrive) {
             return false;
         }
         name.erase(0, 2);
-        if (name.empty()) name = "/";  // ...its current directory would be DOS; ours is the root
+        if (name.empty()) name.assign(1, '/');  // "C:" alone: the root of the one tree
         return true;
     }
     return false;
