@@ -21,5 +21,5 @@ done
 printf 'eins\r\nzwei\nGr\xc3\xbc\xc3\x9fe\rvier\x1a' >"$build/TextImportFuzz.corpus/seed-text"
 for target in ProjectFileFuzz TextImportFuzz; do
     "$build/$target" -max_total_time="$seconds" -max_len=40000 -timeout=10 \
-        "$build/$target.corpus" 2>&1 | tail -n 3
+        "$build/$target.corpus" 2>&1 | grep -E "DONE|^Done|ERROR|SUMMARY" || true
 done
