@@ -108,12 +108,14 @@ shot 03-colours
 key m
 sleep 0.5
 key 2
-# Pages 4..6 move on by timer; page 7 (the characters) follows by itself.
-wait_colour "the countdown" 255 255 85 3000
+# Pages 4..6 move on by timer, their light green bar growing by a third each time; page 7
+# (the characters, a large light grey table) follows by itself.
+wait_colour "the countdown's first bar" 85 255 85 2000
 shot 04-timer
-sleep 6.5
+wait_colour "the countdown's second bar" 85 255 85 5000 5
+wait_colour "the countdown's third bar" 85 255 85 8000 5
+wait_colour "the character table" 170 170 170 120000 5
 alive
-wait_colour "the character table" 170 170 170 60000
 shot 07-characters
 key Right
 # The picture: its own colours, the sun core and the gold of the sky.
