@@ -25,6 +25,13 @@ bool OpenGlWithoutGpu(SDL_Renderer* renderer) {
                     std::strstr(name, "swrast"));
 }
 
+bool HaveGpuRenderNode() {
+    for (int n = 128; n < 136; ++n)
+        if (::access(("/dev/dri/renderD" + std::to_string(n)).c_str(), R_OK | W_OK) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 WindowBackend::~WindowBackend() {
@@ -45,6 +52,10 @@ bool WindowBackend::Open(const ConsoleFont& font) {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), 320, 240);
+    // Without a GPU render node OpenGL would be drawn by the processor: SDL's own software
+    // renderer costs less there.
+    if (!std::getenv("SDL_RENDER_DRIVER") && !HaveGpuRenderNode())
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (renderer_ && OpenGlWithoutGpu(renderer_.get()) && !std::getenv("SDL_RENDER_DRIVER"))
         renderer_.reset();  // a software OpenGL costs more than SDL's own software renderer
@@ -72,6 +83,7 @@ void WindowBackend::Shutdown() {
     window_.reset();
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp_ = false;
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // also lets go of D-Bus
 }
 
 // ----- speaker -----
@@ -525,3 +537,7 @@ std::unique_ptr<Backend> MakeWindowBackend() {
     if (!backend->Open(font)) return nullptr;  // its destructor takes SDL down again
     return backend;
 }
+
+// The D-Bus library that SDL opens for input methods keeps an error text it never frees when
+// no session bus is there (as under Xvfb); the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

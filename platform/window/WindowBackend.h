@@ -43,6 +43,9 @@ class WindowBackend : public Backend {
     bool ReadWindowPixels(std::vector<std::uint32_t>& pixels, int& w, int& h);
     const ScreenImage& LastChildScreen() const { return childScreen_; }
     int FramesShown() const { return framesShown_; }
+    bool Fullscreen() const {
+        return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN);
+    }
     // Fixes the blink phases (tests); the clock decides again after ClearBlinkOverride.
     void OverrideBlink(bool textVisible, bool cursorVisible);
     void ClearBlinkOverride() { blinkOverride_ = false; }

@@ -25,6 +25,7 @@ class WindowBackendTest : public ::testing::Test {
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);  // no sound: silence, no failure
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
         ResetConsole();
         std::unique_ptr<Backend> made = MakeWindowBackend();
         if (!made) GTEST_SKIP() << "no offscreen video driver or no console font";
@@ -166,6 +167,10 @@ TEST_F(WindowBackendTest, KeysAndTextArriveAsBiosKeysAndCodePage437) {
 
     PushKey(SDL_SCANCODE_F11, SDLK_F11);  // the window's fullscreen key reaches no one
     EXPECT_TRUE(TakeKeys().empty());
+    EXPECT_TRUE(window->Fullscreen());
+    PushKey(SDL_SCANCODE_F11, SDLK_F11);
+    EXPECT_TRUE(TakeKeys().empty());
+    EXPECT_FALSE(window->Fullscreen());
 
     ASSERT_FALSE(TakeCtrlBreak());
     PushKey(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The editor in the window on a virtual X display (Xvfb): the window opens at 720x540
+# without a word on stderr, the info screen shows in light grey, held Alt shows the menu bar,
+# and typed German text appears.
+# Arguments: BUILD_DIR SOURCE_DIR. With WINDOW_SHOTS=folder the screenshots are kept there.
+set -u
+build=${1:?build dir}
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "Xvfb is not installed: skipped"
+    exit 0
+fi
+for tool in xdotool import convert; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
+done
+presenter="$(cd "$build" && pwd)/presenter"
+[ -x "$presenter" ] || { echo "missing $presenter"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+presenter_pid=""
+cleanup() {
+    [ -n "$presenter_pid" ] && kill -9 "$presenter_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and names it on fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+mkdir "$work/project"
+(cd "$work/project" && exec env PRESENTER_DISPLAY=window "$presenter" >"$work/out.log" 2>"$work/err.log") &
+presenter_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^presenter$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no presenter window"; cat "$work/err.log"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+
+fail() {
+    echo "$1"
+    [ -n "${WINDOW_SHOTS:-}" ] && cp "$work/shot.png" "$WINDOW_SHOTS/failed.png"
+    exit 1
+}
+size() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "${WIDTH}x${HEIGHT}"
+}
+# Pixels of light grey (the pop-up windows, 0x70) in the window, or in its top strip.
+shot() {
+    import -window "$window" "$work/shot.png" 2>/dev/null
+    if [ -n "${WINDOW_SHOTS:-}" ] && [ -n "${1:-}" ]; then
+        mkdir -p "$WINDOW_SHOTS"
+        cp "$work/shot.png" "$WINDOW_SHOTS/$1.png"
+    fi
+}
+grey() {
+    local crop=${1:-}
+    convert "$work/shot.png" ${crop:+-crop "$crop" +repage} -fill black +opaque '#AAAAAA' \
+        -fill white -opaque '#AAAAAA' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+# Waits up to 5 s for the grey count (of the crop) to be at least / below a bound.
+wait_grey() {
+    local what=$1 op=$2 bound=$3 crop=${4:-} n=0
+    for _ in $(seq 20); do
+        shot
+        n=$(grey "$crop")
+        if [ "$op" = ge ]; then [ "$n" -ge "$bound" ] && return 0; else [ "$n" -lt "$bound" ] && return 0; fi
+        sleep 0.25
+    done
+    fail "never $what: $n light grey pixels (${op} $bound wanted)"
+}
+
+[ "$(size)" = 720x540 ] || fail "the window is $(size), not 720x540"
+wait_grey "the info screen" ge 100000
+shot 01-info
+xdotool key Return
+wait_grey "the empty page" lt 1000
+xdotool type --delay 30 "Größe äöü"
+sleep 0.5
+shot 02-typed
+# The typed text: light grey letters in the page's top rows.
+letters=$(grey 720x60+0+0)
+[ "$letters" -ge 200 ] || fail "the typed text is not there ($letters grey pixels)"
+
+xdotool keydown Alt_L
+wait_grey "the menu bar while Alt is held" ge 10000 720x22+0+0
+shot 03-menu
+xdotool keyup Alt_L
+xdotool key Escape
+wait_grey "the page after the menu" lt 3000
+
+kill -0 "$presenter_pid" 2>/dev/null || fail "presenter ended early"
+if [ -s "$work/err.log" ]; then
+    echo "presenter wrote to stderr:"
+    cat "$work/err.log"
+    exit 1
+fi
+echo "the editor ran in the window: info screen, typing, menu bar"
