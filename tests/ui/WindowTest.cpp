@@ -38,7 +38,7 @@ TEST_F(WindowTest, CellAccessKeepsTheByteGivenAsNegative) {
 }
 
 TEST_F(WindowTest, CursorShapes) {
-    Byte overwrite = 0;
+    static Byte overwrite = 0;
     InitScreenPrimitives(&overwrite);
     struct Case {
         int kind;
@@ -52,6 +52,7 @@ TEST_F(WindowTest, CursorShapes) {
         EXPECT_EQ(CursorStartLine(), c.start) << c.kind;
         EXPECT_EQ(CursorEndLine(), c.end) << c.kind;
     }
+    InitScreenPrimitives(nullptr);
 }
 
 TEST_F(WindowTest, OpenAndCloseLeaveEveryCellAndDrawAttrAsBefore) {
