@@ -69,10 +69,8 @@ double CpuWhileWaiting(double seconds) {
     return 100.0 * cpu / wall;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string probe = argc > 1 ? argv[1] : PRESENTER_BINARY_DIR "/terminal_probe";
+// One run of the probe; the CPU figures only where measureCpu.
+int RunProbe(const std::string& probe, bool truecolor, bool measureCpu) {
     winsize ws{};
     ws.ws_col = 100;
     ws.ws_row = 30;
@@ -84,34 +82,48 @@ int main(int argc, char** argv) {
     if (child == 0) {
         setenv("PRESENTER_DISPLAY", "terminal", 1);
         setenv("TERM", "xterm-256color", 1);
-        setenv("COLORTERM", "truecolor", 1);
+        if (truecolor)
+            setenv("COLORTERM", "truecolor", 1);
+        else
+            unsetenv("COLORTERM");
         execl(probe.c_str(), probe.c_str(), "wait", static_cast<char*>(nullptr));
         std::perror("exec");
         _exit(127);
     }
-    std::size_t first = Drain(500);
-    std::printf("first frame (whole page, truecolor): %zu bytes\n", first);
-
-    std::printf("CPU while waiting in ReadKey for 5 s: %.3f %% of a core\n", CpuWhileWaiting(5));
-    Send("p");
-    Drain(100);
-    std::printf("CPU while polling like the main loop for 5 s: %.3f %% of a core\n",
-                CpuWhileWaiting(5));
-    Send("x");
-    Drain(300);
-
+    const char* depth = truecolor ? "truecolor" : "256 colours";
+    std::printf("%s:\n", depth);
+    std::printf("  first frame (whole page): %zu bytes\n", Drain(500));
+    if (measureCpu) {
+        std::printf("  CPU while waiting in ReadKey for 5 s: %.3f %% of a core\n",
+                    CpuWhileWaiting(5));
+        Send("p");
+        Drain(100);
+        std::printf("  CPU while polling like the main loop for 5 s: %.3f %% of a core\n",
+                    CpuWhileWaiting(5));
+        Send("x");
+        Drain(300);
+    }
     for (int i = 0; i < 3; ++i) {
         Send("c");
-        std::printf("one cell changed, attribute in force: %zu bytes\n", Drain(300));
+        std::printf("  one cell changed, attribute in force: %zu bytes\n", Drain(300));
     }
     for (int i = 0; i < 3; ++i) {
         Send("d");
-        std::printf("one cell changed, other attribute: %zu bytes\n", Drain(300));
+        std::printf("  one cell changed, other attribute: %zu bytes\n", Drain(300));
     }
     Send("q");
     Drain(300);
     int status = 0;
     waitpid(child, &status, 0);
-    std::printf("probe ended with %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return 0;
+    close(master);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string probe = argc > 1 ? argv[1] : PRESENTER_BINARY_DIR "/terminal_probe";
+    int a = RunProbe(probe, true, true);
+    int b = RunProbe(probe, false, false);
+    return a || b;
 }

@@ -71,7 +71,7 @@ int WaitForKeys() {
         Byte k = ReadKey();
         bool extended = k == 0;
         if (extended) k = ReadKey();
-        ShowKey(k, extended);
+        if (extended || (k != 'c' && k != 'd')) ShowKey(k, extended);  // c, d: one cell only
         if (extended) continue;
         switch (k) {
             case 'c':

@@ -15,13 +15,13 @@ tmux -L "$socket" send-keys -t e2e g
 wait_gone "Terminal-Probe"
 # Four bars in blue, red, grey and light green: the pane's colours along row 10.
 sleep 0.5
-colours=$(pane -e | sed -n 10p | grep -o '48;5;[0-9]*' | sort -u | wc -l)
+colours=$(pane -e | sed -n 10p | grep -oE '48;(5;[0-9]+|2;[0-9]+;[0-9]+;[0-9]+)' | sort -u | wc -l)
 [ "$colours" -ge 4 ] || fail "the picture has $colours background colours: $(pane -e | sed -n 10p | cat -v | cut -c1-300)"
 tmux -L "$socket" send-keys -t e2e x
 wait_for "Terminal-Probe"
 wait_for "┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■"
 # Nothing of the picture is left around the page.
-pane -e | sed -n 2p | grep -q '48;5;124' && fail "picture left over on row 2"
+pane -e | sed -n 2p | grep -qE '48;[25];' && fail "picture left over on row 2"
 
 tmux -L "$socket" send-keys -t e2e r
 wait_gone "Terminal-Probe"

@@ -49,7 +49,7 @@ keys Right
 wait_gone "Alle 256 Zeichen"
 sleep 1
 # The picture: many colours and block symbols over the page's rows, nothing outside it.
-colours=$(pane -e | sed -n 4,27p | grep -o '48;5;[0-9]*' | sort -u | wc -l)
+colours=$(pane -e | sed -n 4,27p | grep -oE '48;(5;[0-9]+|2;[0-9]+;[0-9]+;[0-9]+)' | sort -u | wc -l)
 [ "$colours" -ge 4 ] || fail "the picture shows $colours background colours"
 pane | sed -n 4,27p | grep -q '[▀▄▌▐▁▂▃▅▆▇█▏▎▍▋▊▕▔]' || fail "no block symbols in the picture"
 [ -z "$(pane | sed -n 1,2p | tr -d ' ')" ] || fail "the picture spills over the page"

@@ -14,18 +14,18 @@ tmux -L "$socket" resize-window -t e2e -x 70 -y 20
 wait_for "Das Terminal ist zu klein: 80x25 Zeichen nötig, jetzt 70x20"
 wait_gone "Terminal-Probe"
 # Keys still work while the notice is shown; their effect shows afterwards.
-tmux -L "$socket" send-keys -t e2e c
+tmux -L "$socket" send-keys -t e2e k
 
 tmux -L "$socket" resize-window -t e2e -x 120 -y 41
 wait_for "Terminal-Probe"
 wait_gone "zu klein"
 wait_at "Terminal-Probe" "9 22"
 wait_at "ÇüéâäàåçêëèïîìÄÅ" "13 29"
-wait_for "Taste 1: 99"
+wait_for "Taste 1: 107"
 
 tmux -L "$socket" resize-window -t e2e -x 80 -y 25
 wait_at "Terminal-Probe" "1 2"
-wait_at "Taste 1: 99" "20 1"
+wait_at "Taste 1: 107" "20 1"
 
 tmux -L "$socket" send-keys -t e2e q
 [ "$(wait_exit)" = 0 ] || fail "exit code $(cat "$work/exit")"
