@@ -8,11 +8,6 @@
 
 namespace {
 
-// Right Alt is AltGr (a key for characters, not Alt) where the layout says so.
-bool RightAltIsAltGr() {
-    return SDL_GetKeyFromScancode(SDL_SCANCODE_RALT) != SDLK_RALT;
-}
-
 // The scan code the BIOS gives with Alt for the letter and digit keys (by key position).
 int AltScanCode(SDL_Scancode s) {
     static const char rows[][11] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
@@ -102,8 +97,11 @@ int CtrlNavigationScan(int scan) {
 
 }  // namespace
 
+// Only the left Alt key is Alt: the right one is AltGr on German and most other keyboards
+// (it types @ \ { [ ] } ~ |), and SDL cannot tell the layouts apart. Were it Alt, every @
+// typed would open the menu bar.
 bool KeyInput::AltMeant(SDL_Keymod mods) const {
-    return (mods & KMOD_LALT) || ((mods & KMOD_RALT) && !RightAltIsAltGr());
+    return (mods & KMOD_LALT) != 0;
 }
 
 HeldModifiers KeyInput::Held(SDL_Keymod mods) const {

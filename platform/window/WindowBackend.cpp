@@ -540,4 +540,6 @@ std::unique_ptr<Backend> MakeWindowBackend() {
 
 // The D-Bus library that SDL opens for input methods keeps an error text it never frees when
 // no session bus is there (as under Xvfb); the leak checker of sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

@@ -159,10 +159,12 @@ TEST_F(WindowBackendTest, KeysAndTextArriveAsBiosKeysAndCodePage437) {
     PushKey(SDL_SCANCODE_TAB, SDLK_TAB);
     PushKey(SDL_SCANCODE_X, SDLK_x, KMOD_LALT);  // Alt-X: 0, 45; its text is not typed
     PushText("x");
-    PushKey(SDL_SCANCODE_A, SDLK_a);  // a printable key types through its text only
-    PushText("äöüßÄ@€a");             // the euro sign has no code page 437 form
-    std::vector<int> want = {0,  59, 0, 68, 0,  72,   0,    81,   0,    83,   0,   71, 13,
-                             27, 8,  9, 0,  45, 0x84, 0x94, 0x81, 0xE1, 0x8E, '@', 'a'};
+    PushKey(SDL_SCANCODE_A, SDLK_a);             // a printable key types through its text only
+    PushText("äöüßÄ@€a");                        // the euro sign has no code page 437 form
+    PushKey(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT);  // AltGr-Q: its text "@" is the key
+    PushText("@");
+    std::vector<int> want = {0,  59, 0, 68, 0,  72,   0,    81,   0,    83,   0,   71,  13,
+                             27, 8,  9, 0,  45, 0x84, 0x94, 0x81, 0xE1, 0x8E, '@', 'a', '@'};
     EXPECT_EQ(TakeKeys(), want);
 
     PushKey(SDL_SCANCODE_F11, SDLK_F11);  // the window's fullscreen key reaches no one
@@ -185,6 +187,7 @@ TEST_F(WindowBackendTest, HeldModifiersComeFromTheModifierStateLeftAndRightApart
     } cases[] = {{KMOD_NONE, false, false, false},
                  {KMOD_LSHIFT, false, true, false},
                  {KMOD_RSHIFT, false, false, true},
+                 {KMOD_RALT, false, false, false},  // AltGr types characters, never the menu
                  {static_cast<SDL_Keymod>(KMOD_LALT | KMOD_RSHIFT), true, false, true}};
     for (const Case& c : cases) {
         SDL_SetModState(c.mods);
@@ -264,6 +267,17 @@ TEST_F(WindowBackendTest, AProgramRunsInTheTerminalAndThePageComesBack) {
     EXPECT_EQ(TextScreen()[CellOffset(1, 3)], ' ');
     EXPECT_EQ(FrameAt(4, 8), 0xFF0000AAu | (FrameAt(4, 8) & 0x00FFFF00u));
     EXPECT_TRUE(KeyQueueEmpty()) << "the program's keys are not the page's";
+}
+
+TEST_F(WindowBackendTest, ClosingTheWindowDuringAProgramHangsItUpAndAsksTheProgramToEnd) {
+    Put(1, 1, 'P', 0x1F);
+    std::string path = Script("waits.sh", "#!/bin/sh\nread line\necho never\n");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(window->RunChild(path), 0);  // it ends, as a terminal's programs do on hang-up
+    EXPECT_TRUE(EndRequested());
+    EXPECT_EQ(TextScreen()[CellOffset(1, 1)], 'P');
 }
 
 TEST_F(WindowBackendTest, AProgramThatCannotStartGivesItsStartStatus) {
