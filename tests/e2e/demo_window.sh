@@ -39,8 +39,13 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
+# In a sanitizer build, leaks that the display's own libraries keep until the end (Mesa's
+# GLX and D-Bus, as Debian 13 ships them) are theirs, not presenter's.
+printf 'leak:libGLX_mesa.so\nleak:libdbus-1.so\n' >"$work/lsan.supp"
+lsan="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 mkdir "$work/elsewhere"
-(cd "$work/elsewhere" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy \
+(cd "$work/elsewhere" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy LSAN_OPTIONS="$lsan" \
     "$presenter" "$demo" >"$work/out.log" 2>&1) &
 presenter_pid=$!
 
