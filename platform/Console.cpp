@@ -245,12 +245,13 @@ bool KeyPressed() {
     PresentScreen();
     Backend& b = CurrentBackend();
     if (!KeyQueueEmpty() || endRequested) return true;
-    // A loop that does nothing but poll is let to sleep a little on each pass, so that an
-    // idle editor costs no CPU; a poll after other work answers at once.
+    // A loop that does nothing but poll is let to sleep on each pass, so that an idle
+    // editor costs no CPU; a poll after other work answers at once. Every backend wakes
+    // the sleep for a key and for a change of the held Shift and Alt keys.
     ConsoleState& c = Con();
     std::uint64_t now = b.NowMs();
     bool tight = c.polledEmpty && now - c.lastEmptyPoll <= 2;
-    b.PollInput(tight ? 5 : 0);
+    b.PollInput(tight ? 20 : 0);
     bool any = !KeyQueueEmpty();
     c.polledEmpty = !any;
     c.lastEmptyPoll = b.NowMs();
