@@ -126,7 +126,6 @@ class Reader {
         hex = hex.substr(0, hex.find(' '));
         Byte b;
         if (!ParseHexByte(hex, b)) return Fail(number, "expected a hex attribute");
-        if (t[0] == ' ') return Fail(number, "a blank always paints the page attribute");
         colours_[t[0]] = b;
         return true;
     }
