@@ -327,6 +327,7 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
+            if (e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) break;  // held F11
             if (child_) {
                 SendKeyToChild(e.key.keysym);
             } else {
