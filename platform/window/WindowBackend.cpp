@@ -520,9 +520,20 @@ int WindowBackend::RunChild(const std::string& utf8Path) {
 
 std::unique_ptr<Backend> MakeWindowBackend() {
     // Without a display there is nothing to try, and nothing to say.
+    // SDL would otherwise go on to drivers that show nothing on a desktop (a console frame
+    // buffer, offscreen) when the display named cannot be opened.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!(driver && *driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        return nullptr;
+    if (!(driver && *driver)) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (x11 && *x11) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+        } else if (wayland && *wayland) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        } else {
+            return nullptr;
+        }
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the program's own
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames go straight out
