@@ -245,13 +245,13 @@ bool KeyPressed() {
     PresentScreen();
     Backend& b = CurrentBackend();
     if (!KeyQueueEmpty() || endRequested) return true;
-    // A loop that does nothing but poll is let to sleep on each pass, so that an idle
+    // A loop that does nothing but poll is let to sleep up to 50 ms a pass, so that an idle
     // editor costs no CPU; a poll after other work answers at once. Every backend wakes
     // the sleep for a key and for a change of the held Shift and Alt keys.
     ConsoleState& c = Con();
     std::uint64_t now = b.NowMs();
     bool tight = c.polledEmpty && now - c.lastEmptyPoll <= 2;
-    b.PollInput(tight ? 20 : 0);
+    b.PollInput(tight ? 50 : 0);
     bool any = !KeyQueueEmpty();
     c.polledEmpty = !any;
     c.lastEmptyPoll = b.NowMs();
@@ -376,6 +376,9 @@ bool EndRequested() {
 }
 void ClearEndRequest() {
     endRequested = false;
+    // Keys typed before the window was closed must not answer the closing questions.
+    ClearKeyQueue();
+    midExtendedKey = false;
 }
 void RequestEnd() {
     endRequested = true;

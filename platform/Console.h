@@ -93,6 +93,8 @@ void PresentScreen();
 // every key read gives Esc, so that each dialog, brush, menu or show is left the way Esc
 // leaves it (nothing is changed by Esc); the main loop then clears the request and asks
 // its closing questions. A loop that Esc cannot leave looks at EndRequested itself.
+// Clearing the request also drops the keys typed before it, so that none of them can
+// answer a closing question.
 bool EndRequested();
 void ClearEndRequest();
 void RequestEnd();

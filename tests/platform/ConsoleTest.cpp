@@ -161,6 +161,17 @@ TEST_F(ConsoleTest, AnEndRequestReadsAsEscButNeverSplitsAnExtendedKey) {
     EXPECT_FALSE(KeyPressed());
 }
 
+TEST_F(ConsoleTest, KeysTypedBeforeAnEndRequestCannotAnswerTheClosingQuestions) {
+    backend->Key(KeyEnter).Key('x', 0);
+    EXPECT_TRUE(KeyPressed());  // Enter is waiting when the window is closed
+    RequestEnd();
+    EXPECT_EQ(ReadKey(), KeyEsc);
+    ClearEndRequest();
+    backend->Key(KeyEsc, 100);
+    EXPECT_EQ(ReadKey(), 'x');  // still scripted after the request: a key of its own
+    EXPECT_EQ(ReadKey(), KeyEsc);
+}
+
 TEST(Cp437Test, LiteralsAndConversions) {
     constexpr auto hint = "Weiter mit [<─┘]"_cp;
     static_assert(hint.size() == 16);
