@@ -8,6 +8,22 @@
 
 extern char** environ;
 
+int StartStatusOfErrno(int err) {
+    switch (err) {
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+            return 3;
+        case ENOMEM:
+        case E2BIG:
+            return 8;
+        case ENOEXEC:
+            return 11;
+        default:
+            return 5;
+    }
+}
+
 int SpawnAndWait(const std::string& utf8Path) {
     pid_t pid = 0;
     std::string arg0 = utf8Path;
@@ -24,21 +40,7 @@ int SpawnAndWait(const std::string& utf8Path) {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     int err = posix_spawn(&pid, utf8Path.c_str(), nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
-    switch (err) {
-        case 0:
-            break;
-        case ENOENT:
-            return 2;
-        case ENOTDIR:
-            return 3;
-        case ENOMEM:
-        case E2BIG:
-            return 8;
-        case ENOEXEC:
-            return 11;
-        default:
-            return 5;
-    }
+    if (err != 0) return StartStatusOfErrno(err);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -1,5 +1,7 @@
 #include "platform/window/ChildTerminal.h"
 
+#include "platform/Process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -19,22 +21,6 @@
 extern char** environ;
 
 namespace {
-
-int StatusOfErrno(int err) {
-    switch (err) {
-        case ENOENT:
-            return 2;
-        case ENOTDIR:
-            return 3;
-        case ENOMEM:
-        case E2BIG:
-            return 8;
-        case ENOEXEC:
-            return 11;
-        default:
-            return 5;
-    }
-}
 
 // The environment of the child: ours, with the terminal it now runs in.
 std::vector<std::string> ChildEnvironment() {
@@ -143,7 +129,7 @@ int ChildTerminal::Start(const std::string& path) {
         Reap(true);
         ::close(master_);
         master_ = -1;
-        return StatusOfErrno(err);
+        return StartStatusOfErrno(err);
     }
     return 0;
 }
