@@ -18,9 +18,9 @@ const std::string& PictureFile() {
     static const std::string path = [] {
         std::string p =
             (std::filesystem::temp_directory_path() / "bmp_benchmark_640x480x4.bmp").string();
-        BmpSpec spec;
-        spec.pixel = [](int x, int y) { return (x * 7 / 13 + y / 5 + (x ^ y)) % 16; };
-        WriteFile(p, MakeBmp(spec));
+        BmpRecipe recipe;
+        recipe.pixel = [](int x, int y) { return (x * 7 / 13 + y / 5 + (x ^ y)) % 16; };
+        WriteFile(p, MakeBmp(recipe));
         return p;
     }();
     return path;

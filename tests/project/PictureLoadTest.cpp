@@ -25,7 +25,7 @@ class PictureLoadTest : public ProjectTest {
 };
 
 TEST_F(PictureLoadTest, APictureStaysUntilEscThenThePageComesBack) {
-    ::WriteFile((dir / "BILD.BMP").string(), MakeBmp(BmpSpec{}));
+    ::WriteFile((dir / "BILD.BMP").string(), MakeBmp(BmpRecipe{}));
     Pick(1);  // "..", "BILD.BMP"
     backend->Key('q').Key(KeyEnter).Key(KeyEsc);
     LoadPicture();
@@ -34,7 +34,7 @@ TEST_F(PictureLoadTest, APictureStaysUntilEscThenThePageComesBack) {
     EXPECT_EQ(TextScreen(), page);
     EXPECT_EQ(State.ProjectFileName, projectName);
     EXPECT_EQ(CursorStartLine(), 5);  // the editing cursor
-    EXPECT_EQ(Graphics().Pixels[479 * 640 + 7], BmpSpec{}.pixel(7, 479));
+    EXPECT_EQ(Graphics().Pixels[479 * 640 + 7], BmpRecipe{}.pixel(7, 479));
     EXPECT_TRUE(std::equal(page.begin(), page.end(), Page(1).Screen()));  // stored first
     EXPECT_EQ(State.ProjectSaved, 1);
 }

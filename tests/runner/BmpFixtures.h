@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct BmpSpec {
+struct BmpRecipe {
     int bits = 4;
     std::int32_t width = 640;
     std::int32_t height = 480;
@@ -33,7 +33,7 @@ inline void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
     for (int k = 0; k < 4; ++k) b[at + k] = (v >> (8 * k)) & 0xFF;
 }
 
-inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& s) {
+inline std::vector<std::uint8_t> MakeBmp(const BmpRecipe& s) {
     int colours = s.bits <= 8 ? (1 << s.bits) : 0;
     std::uint32_t tableEnd = 54 + 4 * colours;
     std::uint32_t offset = s.pixelOffset ? s.pixelOffset : tableEnd;

@@ -27,7 +27,7 @@ class BmpTest : public ::testing::Test {
         backend->Key(KeyEnter);
         return ShowBmp(path);
     }
-    // Every pixel of the frame as the spec's function says.
+    // Every pixel of the frame as the recipe's pixel function gives it.
     ::testing::AssertionResult FrameIs(const std::function<int(int, int)>& pixel, int fromRow = 0) {
         const auto& px = Graphics().Pixels;
         for (int y = fromRow; y < 480; ++y)
@@ -44,12 +44,12 @@ class BmpTest : public ::testing::Test {
 };
 
 TEST_F(BmpTest, AFourBitPictureShowsInItsOwnColours) {
-    BmpSpec spec;
-    ASSERT_TRUE(Show(MakeBmp(spec)));
+    BmpRecipe recipe;
+    ASSERT_TRUE(Show(MakeBmp(recipe)));
     EXPECT_EQ(CurrentVideoMode(), GraphicsMode640x480);
-    EXPECT_TRUE(FrameIs(spec.pixel));
+    EXPECT_TRUE(FrameIs(recipe.pixel));
     for (int i = 0; i < 16; ++i) {
-        auto c = spec.colour(i);  // blue, green, red; each 8-bit component divided by 4
+        auto c = recipe.colour(i);  // blue, green, red; each 8-bit component divided by 4
         EXPECT_EQ(Graphics().ColourRegisters[i][0], c[2] >> 2) << i;
         EXPECT_EQ(Graphics().ColourRegisters[i][1], c[1] >> 2) << i;
         EXPECT_EQ(Graphics().ColourRegisters[i][2], c[0] >> 2) << i;
@@ -60,43 +60,43 @@ TEST_F(BmpTest, AFourBitPictureShowsInItsOwnColours) {
 }
 
 TEST_F(BmpTest, AOneBitPictureIsBlackAndWhiteWhateverItsTableSays) {
-    BmpSpec spec;
-    spec.bits = 1;
-    spec.pixel = [](int x, int y) { return ((x / 3) ^ y) & 1; };
-    ASSERT_TRUE(Show(MakeBmp(spec)));
-    EXPECT_TRUE(FrameIs(spec.pixel));
+    BmpRecipe recipe;
+    recipe.bits = 1;
+    recipe.pixel = [](int x, int y) { return ((x / 3) ^ y) & 1; };
+    ASSERT_TRUE(Show(MakeBmp(recipe)));
+    EXPECT_TRUE(FrameIs(recipe.pixel));
     using RGB = std::array<Byte, 3>;
     EXPECT_EQ(Graphics().ColourRegisters[0], (RGB{0, 0, 0}));
     EXPECT_EQ(Graphics().ColourRegisters[1], (RGB{63, 63, 63}));
 }
 
 TEST_F(BmpTest, TheRowsAreReadFromTheOffsetInTheHeader) {
-    BmpSpec spec;
-    spec.pixelOffset = 300;  // filler bytes between the colour table and the rows
-    spec.pixel = [](int x, int y) { return (x / 40 + y / 30) % 16; };
-    ASSERT_TRUE(Show(MakeBmp(spec)));
-    EXPECT_TRUE(FrameIs(spec.pixel));
+    BmpRecipe recipe;
+    recipe.pixelOffset = 300;  // filler bytes between the colour table and the rows
+    recipe.pixel = [](int x, int y) { return (x / 40 + y / 30) % 16; };
+    ASSERT_TRUE(Show(MakeBmp(recipe)));
+    EXPECT_TRUE(FrameIs(recipe.pixel));
 }
 
 TEST_F(BmpTest, PicturesOfOtherFormatsAreRefused) {
     struct Case {
         const char* what;
-        std::function<void(BmpSpec&)> bend;
+        std::function<void(BmpRecipe&)> bend;
     };
     const Case cases[] = {
-        {"8-bit", [](BmpSpec& s) { s.bits = 8; }},
-        {"24-bit", [](BmpSpec& s) { s.bits = 24; }},
-        {"run-length", [](BmpSpec& s) { s.compression = 2; }},
-        {"800x600", [](BmpSpec& s) { s.width = 800, s.height = 600; }},
-        {"top-down", [](BmpSpec& s) { s.height = -480; }},
-        {"width 640 in its low 16 bits", [](BmpSpec& s) { s.width = 640 + 65536; }},
-        {"signature", [](BmpSpec& s) { s.sig1 = 'A'; }},
+        {"8-bit", [](BmpRecipe& s) { s.bits = 8; }},
+        {"24-bit", [](BmpRecipe& s) { s.bits = 24; }},
+        {"run-length", [](BmpRecipe& s) { s.compression = 2; }},
+        {"800x600", [](BmpRecipe& s) { s.width = 800, s.height = 600; }},
+        {"top-down", [](BmpRecipe& s) { s.height = -480; }},
+        {"width 640 in its low 16 bits", [](BmpRecipe& s) { s.width = 640 + 65536; }},
+        {"signature", [](BmpRecipe& s) { s.sig1 = 'A'; }},
     };
     for (const Case& c : cases) {
-        BmpSpec spec;
-        c.bend(spec);
+        BmpRecipe recipe;
+        c.bend(recipe);
         backend->frames.clear();
-        EXPECT_FALSE(Show(MakeBmp(spec))) << c.what;
+        EXPECT_FALSE(Show(MakeBmp(recipe))) << c.what;
         const PresentedFrame* box = backend->FirstShowing(FormatMessage);
         ASSERT_NE(box, nullptr) << c.what;
         EXPECT_TRUE(
@@ -106,7 +106,7 @@ TEST_F(BmpTest, PicturesOfOtherFormatsAreRefused) {
         EXPECT_EQ(RowTextTrimmed(1), "Seite mit Text") << c.what;
     }
     // Shorter than the 38 bytes of the header.
-    std::vector<std::uint8_t> shortFile = MakeBmp(BmpSpec{});
+    std::vector<std::uint8_t> shortFile = MakeBmp(BmpRecipe{});
     shortFile.resize(37);
     backend->frames.clear();
     EXPECT_FALSE(Show(shortFile));
@@ -128,7 +128,7 @@ TEST_F(BmpTest, AMissingFileIsNamedAsWritten) {
 }
 
 TEST_F(BmpTest, AFourBitFileWithoutItsColourTableIsRefusedInTextMode) {
-    std::vector<std::uint8_t> bytes = MakeBmp(BmpSpec{});
+    std::vector<std::uint8_t> bytes = MakeBmp(BmpRecipe{});
     bytes.resize(54 + 63);  // one byte of the table missing
     EXPECT_FALSE(Show(bytes));
     const PresentedFrame* box = backend->FirstShowing("Grafikdatei (Pal) defekt!");
@@ -139,8 +139,8 @@ TEST_F(BmpTest, AFourBitFileWithoutItsColourTableIsRefusedInTextMode) {
 }
 
 TEST_F(BmpTest, ShortPixelDataDrawsTheRowsThatAreThereThenReports) {
-    BmpSpec spec;
-    std::vector<std::uint8_t> bytes = MakeBmp(spec);
+    BmpRecipe recipe;
+    std::vector<std::uint8_t> bytes = MakeBmp(recipe);
     bytes.resize(118 + 320 * 100 + 160);  // 100 rows and half of the next
     EXPECT_FALSE(Show(bytes));
     const PresentedFrame* box = backend->FirstShowing("Grafikdatei unvollständig!"_cp);
@@ -149,9 +149,9 @@ TEST_F(BmpTest, ShortPixelDataDrawsTheRowsThatAreThereThenReports) {
     EXPECT_EQ(CurrentVideoMode(), TextMode80x25);
     EXPECT_EQ(RowTextTrimmed(1), "");  // the mode switch cleared the text screen
     // The bottom 100 rows and the left half of row 379 are drawn; the rest is black.
-    EXPECT_TRUE(FrameIs(spec.pixel, 380));
+    EXPECT_TRUE(FrameIs(recipe.pixel, 380));
     for (int x = 0; x < 640; ++x)
-        EXPECT_EQ(Graphics().Pixels[379 * 640 + x], x < 320 ? spec.pixel(x, 379) : 0) << x;
+        EXPECT_EQ(Graphics().Pixels[379 * 640 + x], x < 320 ? recipe.pixel(x, 379) : 0) << x;
     for (int y = 0; y < 379; ++y)
         for (int x = 0; x < 640; x += 7) ASSERT_EQ(Graphics().Pixels[y * 640 + x], 0);
 }

@@ -139,7 +139,7 @@ TEST_F(PageCommandsTest, F10PlaysASoundUntilEscAndStopsIt) {
 
 TEST_F(PageCommandsTest, F10ShowsAPictureUntilEscThenThePage) {
     std::string pic = dir.File("A.BMP");
-    WriteFile(pic, MakeBmp(BmpSpec{}));
+    WriteFile(pic, MakeBmp(BmpRecipe{}));
     Type(5, 1, "GRAFIKDATEI:" + pic);
     const ScreenImage page = TextScreen();
     backend->Key(KeyEnter).Key(KeyEsc);
@@ -150,7 +150,7 @@ TEST_F(PageCommandsTest, F10ShowsAPictureUntilEscThenThePage) {
     for (const PresentedFrame& f : backend->frames)
         if (f.VideoMode == GraphicsMode640x480) pictureBeforeEsc = true;
     EXPECT_TRUE(pictureBeforeEsc);
-    EXPECT_EQ(Graphics().Pixels[479 * 640 + 1], BmpSpec{}.pixel(1, 479));
+    EXPECT_EQ(Graphics().Pixels[479 * 640 + 1], BmpRecipe{}.pixel(1, 479));
 
     // A missing picture: its message, then the page again.
     MakeProject(2);

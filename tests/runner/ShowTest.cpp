@@ -155,7 +155,7 @@ TEST_F(ShowTest, TheConfirmationNamesTheStartAndEscLeavesEverything) {
 
 TEST_F(ShowTest, EscInterruptsAndShowsTheTextOfAPicturePageFirst) {
     std::string pic = dir.File("BILD.BMP");
-    WriteFile(pic, MakeBmp(BmpSpec{}));
+    WriteFile(pic, MakeBmp(BmpRecipe{}));
     SetPage(1, "*>2", "GRAFIKDATEI:" + pic);
     backend->Key(KeyEnter).Key(KeyEsc, 300).Key(KeyEnter, 400);
     RunShow(1);
