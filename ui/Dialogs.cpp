@@ -1,9 +1,14 @@
 #include "ui/Dialogs.h"
 
+#include <algorithm>
+
 #include "platform/Console.h"
 #include "ui/Screen.h"
 
 namespace {
+
+constexpr std::size_t MaxMessageLength = 76;
+constexpr int MaxFieldAndPrompt = 73;
 
 // Reads key values until Enter or Esc; extended keys give 0 and their scan code.
 bool WaitEnterOrEsc() {
@@ -27,6 +32,8 @@ void Trim(CountedString& text) {
 }  // namespace
 
 bool MessageBox(std::string_view message, std::string_view leftHint, std::string_view rightHint) {
+    // A box wider than the screen would write outside it: a longer message is cut.
+    message = message.substr(0, std::min<std::size_t>(message.size(), MaxMessageLength));
     int n = static_cast<int>(message.size());
     SetCursorShape(4);
     Window w = OpenWindow(40 - (n + 3) / 2, 9, n + 4, 5, "", 2, 0x70);
@@ -44,6 +51,10 @@ bool MessageBox(std::string_view message, std::string_view leftHint, std::string
 
 bool InputBox(std::string_view title, std::string_view prompt, int maxLength, CountedString& text) {
     if (static_cast<int>(text.size()) > maxLength) maxLength = static_cast<int>(text.size());
+    // The box must fit the screen: prompt and field take at most 73 columns together.
+    prompt = prompt.substr(0, std::min<std::size_t>(prompt.size(), MaxFieldAndPrompt - 1));
+    maxLength = std::min(maxLength, MaxFieldAndPrompt - static_cast<int>(prompt.size()));
+    if (static_cast<int>(text.size()) > maxLength) text.resize(static_cast<std::size_t>(maxLength));
     int w = static_cast<int>(prompt.size()) + maxLength + 7;
     Window win = OpenWindow((80 - w) / 2 + 1, 10, w, 3, title, 2, 0x70);
     SelectWindow(win);

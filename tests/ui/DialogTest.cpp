@@ -98,6 +98,23 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(59, 'x') + "z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DialogLimitsTest, BoxesNeverReachBeyondTheScreen) {
+    // Both boxes are cut to the screen instead of writing outside it.
+    HeadlessBackend& b = FreshHeadless();
+    b.Key(KeyEnter).Key(KeyEnter);
+    ScreenImage before = TextScreen();
+    EXPECT_TRUE(MessageBox(std::string(120, 'm'), "", "Weiter"));
+    CountedString text(100, 't');
+    EXPECT_TRUE(InputBox("", "Name: ", 100, text));
+    EXPECT_EQ(text.size(), 73u - 6u);
+    ASSERT_EQ(b.seenAtKey.size(), 2u);
+    EXPECT_EQ(b.seenAtKey[0][CellOffset(1, 9)], 0xC9);  // 76 characters: columns 1..80
+    EXPECT_EQ(b.seenAtKey[0][CellOffset(80, 9)], 0xBB);
+    EXPECT_EQ(b.seenAtKey[1][CellOffset(1, 10)], 0xC9);
+    EXPECT_EQ(b.seenAtKey[1][CellOffset(80, 10)], 0xBB);
+    EXPECT_TRUE(TextScreen() == before);
+}
+
 TEST(InputBoxGeometryTest, FieldPositions) {
     HeadlessBackend& b = FreshHeadless();
     b.Key(KeyEnter);
