@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEMO ?= build/demo/DEMO.ZOK
 
-.PHONY: all deps build build-asan run test install clean
+.PHONY: all deps build build-asan build-tsan run test test-tsan install clean
 
 all: build
 
@@ -17,6 +17,10 @@ build-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPRESENTER_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
+build-tsan: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DPRESENTER_TSAN=ON >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+
 run: build
 	@if [ -f "$(DEMO)" ]; then ./build/presenter "$(DEMO)"; else ./build/presenter; fi
 
@@ -26,6 +30,10 @@ test: build build-asan
 
 # make install PREFIX=/usr DESTDIR=/tmp/stage: the files go under DESTDIR/PREFIX, and the
 # installed demo names its picture and chatter under PREFIX.
+# Every test once more under ThreadSanitizer (the tick thread runs beside the program).
+test-tsan: build-tsan
+	cd build-tsan && ctest --output-on-failure -j $(JOBS)
+
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(or $(PREFIX),/usr/local)"
 

@@ -105,6 +105,9 @@ std::string RenderPicture(const GraphicsState& g, PictureForm form, ColourDepth 
             chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
             break;
     }
+    // One picture of 640x480 is quick to convert; converting it on this thread alone keeps
+    // the library's worker threads out of the program, beside the tick thread.
+    chafa_set_n_threads(1);
     std::unique_ptr<ChafaCanvas, CanvasFree> canvas(chafa_canvas_new(config.get()));
     std::vector<guint8> rgb = FrameRgb(g);
     chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), GraphicsWidth,
