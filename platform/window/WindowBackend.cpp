@@ -1,6 +1,7 @@
 #include "platform/window/WindowBackend.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Dos.h"
 #include "platform/backends/Backends.h"
 
 namespace {
@@ -153,10 +155,36 @@ std::uint64_t WindowBackend::NowMs() {
                                           .count());
 }
 
+namespace {
+
+// A signal that ends the program is only noted here; the next wait for input takes it, an
+// orderly place where the unsaved work can be written.
+volatile sig_atomic_t endSignal = 0;
+void NoteEndSignal(int sig) {
+    endSignal = sig;
+}
+
+void CatchEndSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = NoteEndSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void WindowBackend::TakeEndSignal() {
+    if (!endSignal) return;
+    endSignal = 0;
+    RunEmergencyHandler();
+    Halt(0);
+}
+
 void WindowBackend::SleepMs(unsigned ms) {
     // The window goes on answering (blink, repaint, keys into the buffer) while the program waits.
     std::uint64_t until = NowMs() + ms;
     for (;;) {
+        TakeEndSignal();
         DrainEvents();
         RefreshBlink();
         std::uint64_t now = NowMs();
@@ -380,6 +408,7 @@ void WindowBackend::WaitForEvent(std::uint64_t maxMs) {
 void WindowBackend::PollInput(int timeoutMs) {
     std::uint64_t until = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
     for (;;) {
+        TakeEndSignal();
         if (DrainEvents()) return;
         RefreshBlink();
         std::uint64_t now = NowMs();
@@ -547,6 +576,7 @@ std::unique_ptr<Backend> MakeWindowBackend() {
     }
     auto backend = std::make_unique<WindowBackend>();
     if (!backend->Open(font)) return nullptr;  // its destructor takes SDL down again
+    CatchEndSignals();
     return backend;
 }
 

@@ -70,6 +70,8 @@ class WindowBackend : public Backend {
     void RefreshBlink();
     bool HandleEvent(const SDL_Event& e);
     bool DrainEvents();
+    // SIGTERM, SIGHUP or SIGINT came: the user's work is kept, then the program ends.
+    void TakeEndSignal();
     void WaitForEvent(std::uint64_t maxMs);
     void SendKeyToChild(const SDL_Keysym& key);
     void OpenAudio();

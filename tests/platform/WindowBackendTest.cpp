@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
+#include "platform/Dos.h"
 #include "platform/KeyQueue.h"
 #include "platform/backends/Backends.h"
 #include "platform/window/WindowBackend.h"
@@ -228,6 +230,28 @@ TEST_F(WindowBackendTest, ClosingTheWindowReachesTheProgramAsAnEndRequest) {
     SDL_PushEvent(&quit);
     window->PollInput(1000);
     EXPECT_TRUE(EndRequested());
+}
+
+TEST_F(WindowBackendTest, ATermSignalKeepsTheWorkThenEndsTheProgram) {
+    static bool kept = false;
+    kept = false;
+    SetEmergencyHandler([] { kept = true; });
+    struct Ended {
+        int code;
+    };
+    SetHaltHandler([](int code) { throw Ended{code}; });
+    ::raise(SIGTERM);  // noted only: nothing happens inside the handler
+    EXPECT_FALSE(kept);
+    int code = -1;
+    try {
+        window->PollInput(10);
+    } catch (const Ended& e) {
+        code = e.code;
+    }
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(code, 0);
+    SetEmergencyHandler(nullptr);
+    SetHaltHandler(nullptr);
 }
 
 TEST_F(WindowBackendTest, TheSpeakerIsASquareWaveAtTheToneFrequency) {
