@@ -20,11 +20,11 @@
 #include "platform/KeyQueue.h"
 #include "platform/Process.h"
 #include "platform/backends/Backends.h"
+#include "platform/backends/Speaker.h"
 #include "platform/terminal/TerminalFrame.h"
 #include "platform/terminal/TerminalKeys.h"
 #include "platform/terminal/TerminalPicture.h"
 #include "platform/terminal/TerminalSignals.h"
-#include "platform/terminal/TerminalSpeaker.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ class TerminalBackend : public Backend {
     std::unique_ptr<GraphicsState> pictureFrame_ = std::make_unique<GraphicsState>();
     int cellWidth_ = 8, cellHeight_ = 16;
 
-    std::unique_ptr<TerminalSpeaker> speaker_;
+    std::unique_ptr<Speaker> speaker_;
 };
 
 void RestoreActiveTerminal() {
@@ -159,7 +159,7 @@ bool TerminalBackend::Start() {
     frame_.depth = DetectColourDepth();
     frame_.linuxCursor = linuxConsole_;
     ReadSize();
-    speaker_ = std::make_unique<TerminalSpeaker>();
+    speaker_ = std::make_unique<Speaker>();
     pictureTerm_ = DetectPictureTerminal(nullptr, pictureForm_);
 
     ArmTerminalRestore(out_, original_);

@@ -70,15 +70,12 @@ bool WindowBackend::Open(const ConsoleFont& font) {
                                              GraphicsHeight));
     if (!textTexture_ || !graphicsTexture_) return false;
     SDL_StartTextInput();
-    OpenAudio();
+    speaker_ = std::make_unique<Speaker>();
     return true;
 }
 
 void WindowBackend::Shutdown() {
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
-    if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audioUp_ = false;
+    speaker_.reset();
     textTexture_.reset();
     graphicsTexture_.reset();
     renderer_.reset();
@@ -90,61 +87,12 @@ void WindowBackend::Shutdown() {
 
 // ----- speaker -----
 
-void WindowBackend::AudioCallback(void* self, Uint8* stream, int len) {
-    FillSquareWave(static_cast<WindowBackend*>(self)->wave_,
-                   reinterpret_cast<std::int16_t*>(stream), len / 2);
-}
-
-// The sound libraries below SDL complain on stderr when there is no sound card; that is no
-// news for the user of a presenter, so they talk to /dev/null while the device is looked for.
-class QuietStderr {
-  public:
-    QuietStderr() : saved_(::dup(2)) {
-        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            ::dup2(null, 2);
-            ::close(null);
-        }
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        ::dup2(saved_, 2);
-        ::close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_;
-};
-
-// No audio device is no fault: the speaker is then silent.
-void WindowBackend::OpenAudio() {
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = &WindowBackend::AudioCallback;
-    want.userdata = this;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!audio_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // nothing to play on, nothing to watch
-        return;
-    }
-    audioUp_ = true;
-    wave_.SampleRate = have.freq;
-    SDL_PauseAudioDevice(audio_, 0);
-}
-
 void WindowBackend::SetTone(unsigned divisor) {
-    wave_.Divisor.store(divisor);
+    if (speaker_) speaker_->SetTone(divisor);
 }
 
 void WindowBackend::Bell() {
-    wave_.BellSamples.store(wave_.SampleRate / 8);
+    if (speaker_) speaker_->Bell();
 }
 
 // ----- clock -----

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/backends/Speaker.h"
 #include "platform/window/ChildTerminal.h"
 #include "platform/window/ConsoleFont.h"
 #include "platform/window/KeyInput.h"
-#include "platform/window/SquareWave.h"
 #include "platform/window/VgaRaster.h"
 
 class WindowBackend : public Backend {
@@ -74,17 +74,14 @@ class WindowBackend : public Backend {
     void TakeEndSignal();
     void WaitForEvent(std::uint64_t maxMs);
     void SendKeyToChild(const SDL_Keysym& key);
-    void OpenAudio();
-    static void AudioCallback(void* self, Uint8* stream, int len);
 
     std::unique_ptr<SDL_Window, WindowCloser> window_;
     std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
     std::unique_ptr<SDL_Texture, TextureCloser> textTexture_, graphicsTexture_;
-    SDL_AudioDeviceID audio_ = 0;
-    bool videoUp_ = false, audioUp_ = false;
+    std::unique_ptr<Speaker> speaker_;
+    bool videoUp_ = false;
     ConsoleFont font_{};
     KeyInput keys_;
-    SquareWave wave_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastPump_{};
 

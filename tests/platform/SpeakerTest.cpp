@@ -1,4 +1,4 @@
-// The terminal's speaker: a square wave at 1193181 / divisor Hz, silence at divisor 0, as
+// The speaker: a square wave at 1193181 / divisor Hz, silence at divisor 0, as
 // SDL's disk audio driver records it.
 #include <gtest/gtest.h>
 
@@ -10,18 +10,18 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/TerminalSpeaker.h"
+#include "platform/backends/Speaker.h"
 
 namespace {
 
-TEST(TerminalSpeaker, PlaysTheDivisorsFrequencyAsASquareWave) {
+TEST(Speaker, PlaysTheDivisorsFrequencyAsASquareWave) {
     auto file =
         std::filesystem::temp_directory_path() / ("speaker-" + std::to_string(::getpid()) + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
     {
-        TerminalSpeaker speaker;
+        Speaker speaker;
         ASSERT_TRUE(speaker.HasDevice());
         speaker.SetTone(1193181 / 1000);  // 1000 Hz
         std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -1,0 +1,27 @@
+// The PC speaker of both backends: a square wave at 1193181 / divisor Hz through SDL's audio
+// subsystem (no video needed), with a short beep for the bell; silence where there is no
+// audio device.
+#pragma once
+
+#include <memory>
+
+#include "platform/backends/SquareWave.h"
+
+class Speaker {
+  public:
+    // Opens the audio device when there is one; without one every tone is silent.
+    Speaker();
+    ~Speaker();
+    Speaker(const Speaker&) = delete;
+    Speaker& operator=(const Speaker&) = delete;
+
+    // Divisor of the 1193181 Hz clock, 0 silent; safe from any thread.
+    void SetTone(unsigned divisor);
+    // An 800 Hz beep of 1/8 s over whatever sounds.
+    void Bell();
+    bool HasDevice() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
