@@ -30,14 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/xvfb_lib.bash"
+start_xvfb "$work"
 
 # In a sanitizer build, leaks that the display's own libraries keep until the end (Mesa's
 # GLX and D-Bus, as Debian 13 ships them) are theirs, not presenter's.

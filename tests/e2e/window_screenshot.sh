@@ -26,15 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and names it on fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/xvfb_lib.bash"
+start_xvfb "$work"
 
 mkdir "$work/project"
 (cd "$work/project" && exec env PRESENTER_DISPLAY=window "$presenter" >"$work/out.log" 2>"$work/err.log") &
