@@ -68,6 +68,7 @@ void CopyPageDialog() {
                                   "Nein mit [Esc]"_cp, "Ja mit [<─┘]"_cp))
             return;
         Page(static_cast<int>(n)).Bytes = Page(source).Bytes;
+        State.ProjectSaved = 0;  // the overwritten page is a change to be saved
         ShowPage(static_cast<int>(n));
         return;
     }
@@ -89,6 +90,7 @@ void RemovePage() {
     State.PageTable[State.PageCount].reset();
     if (State.CurrentPage == State.PageCount) --State.CurrentPage;
     --State.PageCount;
+    State.ProjectSaved = 0;
     State.CursorCol = 1;
     State.CursorRow = 1;
     ShowPage(State.CurrentPage);

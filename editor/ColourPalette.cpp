@@ -115,4 +115,5 @@ void RecolourPage() {
         return;
     FillPage(-1, DrawAttr);
     State.PageAttr = DrawAttr;
+    State.ProjectSaved = 0;  // the recoloured page must not be lost at the end
 }

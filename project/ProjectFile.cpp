@@ -206,6 +206,8 @@ bool LoadProject(bool replace) {
     ReadPages(file, progress);
     readingPages = false;
     const bool read = State.PageCount > before;
+    // The combined project exists in no file yet: ending must not drop it without a question.
+    if (!replace && read) State.ProjectSaved = 0;
     State.CurrentPage = 1;
     State.CursorCol = 1;
     State.CursorRow = 1;

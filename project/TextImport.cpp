@@ -47,6 +47,7 @@ void ImportText() {
             ++row;
         }
         file.Close();
+        State.ProjectSaved = 0;  // the imported page must not be lost at the end
         State.CursorCol = 1;
         State.CursorRow = 1;
     }

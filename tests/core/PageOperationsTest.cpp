@@ -138,7 +138,7 @@ TEST_F(PageOperationsTest, CopyOntoAnExistingPageAsksAndCopiesTheWholeRecord) {
     EXPECT_EQ(Page(5).Attr(), 0x17);
     EXPECT_EQ(State.PageAttr, 0x17);
     EXPECT_EQ(Page(5).Bytes, Page(2).Bytes);
-    EXPECT_TRUE(State.ProjectSaved);
+    EXPECT_FALSE(State.ProjectSaved) << "the overwritten page must not be lost at the end";
 }
 
 TEST_F(PageOperationsTest, EscAtTheOverwriteQuestionLeavesTheTargetShownAndUnchanged) {
@@ -148,6 +148,7 @@ TEST_F(PageOperationsTest, EscAtTheOverwriteQuestionLeavesTheTargetShownAndUncha
     EXPECT_EQ(State.CurrentPage, 5);
     EXPECT_EQ(RowText(1, 1, 3), "005");
     EXPECT_EQ(Page(5).JumpData(), "n>5");
+    EXPECT_TRUE(State.ProjectSaved);
 }
 
 TEST_F(PageOperationsTest, CopyOntoANewPageAsksOnlyAboutAddingIt) {
@@ -197,7 +198,7 @@ TEST_F(PageOperationsTest, RemovePageMovesTheFollowingPagesDown) {
             int old = n < c.current ? n : n + 1;
             EXPECT_EQ(Page(n).JumpData(), "n>" + std::to_string(old)) << n;
         }
-        EXPECT_TRUE(State.ProjectSaved);
+        EXPECT_FALSE(State.ProjectSaved) << "the removal is a change to be saved";
     }
 }
 
@@ -216,6 +217,7 @@ TEST_F(PageOperationsTest, RemovePageRefusesTheOnlyPageAndStopsAtEsc) {
     EXPECT_EQ(State.CurrentPage, 2);
     EXPECT_EQ(RowText(1, 1, 3), "002");
     EXPECT_EQ(State.CursorCol, 17);
+    EXPECT_TRUE(State.ProjectSaved);
 }
 
 }  // namespace

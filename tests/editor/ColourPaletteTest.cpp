@@ -198,6 +198,7 @@ TEST_F(ColourPaletteTest, RecolourPageKeepsEveryCharacter) {
     RunUntilHalt(RecolourPage);
     EXPECT_EQ(TextScreen(), page);
     EXPECT_EQ(State.PageAttr, 7);
+    EXPECT_TRUE(State.ProjectSaved) << "Esc leaves the project saved";
 
     backend->Key(KeyEnter);
     RunUntilHalt(RecolourPage);
@@ -212,7 +213,7 @@ TEST_F(ColourPaletteTest, RecolourPageKeepsEveryCharacter) {
     EXPECT_EQ(RowText(1, 1, 3), "001");
     EXPECT_EQ(CharAt(40, 12), 'x');
     EXPECT_EQ(State.PageAttr, 0x4F);
-    EXPECT_TRUE(State.ProjectSaved) << "recolouring is no edit";
+    EXPECT_FALSE(State.ProjectSaved) << "the recoloured page must not be lost at the end";
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(ProjectTest, OnlyAFirstLineOfExactlyZOKIsAProject) {
 TEST_F(ProjectTest, AddingTwoPagesToFiveGivesSevenUnderTheAddedName) {
     MakePages(5);
     const std::string before = RecordsOf(1, 5);
-    State.ProjectSaved = 0;
+    State.ProjectSaved = 1;
     const std::string added = PatternRecord(10) + PatternRecord(11);
     WriteFile(dir / "Zwei.ZOK", added);
     Pick(1);
@@ -110,7 +110,7 @@ TEST_F(ProjectTest, AddingTwoPagesToFiveGivesSevenUnderTheAddedName) {
     EXPECT_EQ(RecordsOf(1, 5), before);
     EXPECT_EQ(RecordsOf(6, 7), added);
     EXPECT_EQ(State.ProjectFileName, Dir() + "Zwei.ZOK");
-    EXPECT_FALSE(State.ProjectSaved);  // appending asks nothing and changes nothing of it
+    EXPECT_FALSE(State.ProjectSaved) << "the combined project is not saved anywhere yet";
     EXPECT_TRUE(backend->ShowedAt(32, 12, " Seite: 6"));
     EXPECT_TRUE(backend->ShowedAt(32, 12, " Seite: 7"));
     EXPECT_FALSE(backend->Showed(" Seite: 8"));

@@ -91,13 +91,13 @@ TEST_F(TextImportTest, LinesLandOnThePageOneARow) {
         WriteFile(dir / "text.txt", c.bytes);
         Pick(1);
         backend->Key(KeyEnter);  // the page will be overwritten: go on
-        State.ProjectSaved = 0;
+        State.ProjectSaved = 1;
         Import();
         EXPECT_EQ(TextScreen(), Expected(c.rows));
         EXPECT_EQ(State.CursorCol, 1);
         EXPECT_EQ(State.CursorRow, 1);
         EXPECT_EQ(State.ProjectFileName, "projekt.ZOK");
-        EXPECT_FALSE(State.ProjectSaved);  // importing is not editing
+        EXPECT_FALSE(State.ProjectSaved) << "the imported page must not be lost at the end";
         EXPECT_TRUE(backend->Showed("Die aktuelle Seite wird beim Import überschrieben!"_cp));
     }
 }
@@ -111,6 +111,7 @@ TEST_F(TextImportTest, EscAtTheQuestionOrInTheDialogChangesNothing) {
     Import();
     EXPECT_EQ(TextScreen(), page);
     EXPECT_EQ(State.ProjectFileName, "projekt.ZOK");
+    EXPECT_TRUE(State.ProjectSaved);
     EXPECT_TRUE(backend->scriptDone());
 }
 
