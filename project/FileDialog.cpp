@@ -167,11 +167,27 @@ void SortFileList(std::vector<FileEntry>& list) {
     if (!list.empty()) QuickSort(list, 0, static_cast<int>(list.size()) - 1);
 }
 
+namespace {
+
+// A file name cut to room keeps its extension in sight, so that a project and its backup
+// do not look alike: its start, the mark, the extension.
+CountedString CutName(const CountedString& name, std::size_t room) {
+    if (name.size() <= room) return name;
+    const std::size_t dot = name.rfind('.');
+    CountedString ext;
+    if (dot != CountedString::npos && dot > 0 && name.size() - dot <= 5 &&
+        room > name.size() - dot + 1)
+        ext = name.substr(dot);
+    return name.substr(0, room - 1 - ext.size()) + CutMark + ext;
+}
+
+}  // namespace
+
 CountedString EntryLabel(const FileEntry& e) {
     // A long name shows its start and the mark; it is still chosen whole.
-    CountedString suffix = IsDirectory(e) ? "/" : "";
-    if (e.Name.size() + suffix.size() <= LabelRoom) return e.Name + suffix;
-    return e.Name.substr(0, LabelRoom - 1 - suffix.size()) + CutMark + suffix;
+    if (!IsDirectory(e)) return CutName(e.Name, LabelRoom);
+    if (e.Name.size() + 1 <= LabelRoom) return e.Name + "/";
+    return e.Name.substr(0, LabelRoom - 2) + CutMark + "/";
 }
 
 CountedString EntryInfo(const FileEntry& e) {
@@ -183,8 +199,8 @@ CountedString EntryInfo(const FileEntry& e) {
         before = " Datei ";
         after = " mit " + std::to_string(e.Size) + " Bytes vom " + DateAndTime(e.Time) + " ";
     }
-    CountedString name = e.Name;
     std::size_t room = InfoRoom - before.size() - after.size();
+    CountedString name = IsDirectory(e) ? e.Name : CutName(e.Name, room);
     if (name.size() > room) name = name.substr(0, room - 1) + CutMark;
     return before + name + after;
 }

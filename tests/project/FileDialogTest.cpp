@@ -180,6 +180,19 @@ TEST_F(FileDialogTest, ALongPathShowsItsEnd) {
     EXPECT_EQ(PathTitle(p60).size(), 69u);  // the top frame line between its corners
 }
 
+TEST_F(FileDialogTest, LongNamesThatDifferInTheirExtensionStayApart) {
+    // A project and its backup: the cut names must not look the same.
+    const std::string start = "Ein langer Projektname mit vielen Worten darin";
+    Touch(start + ".ZOK");
+    Touch(start + ".BAK");
+    backend->Ext(Scan::Right).Key(KeyEsc);
+    EXPECT_EQ(Run(), "");
+    const ScreenImage& s = AtLastKey();
+    EXPECT_EQ(Text(s, 21, 5, 13), "Ein lang\xAF.BAK");
+    EXPECT_EQ(Text(s, 35, 5, 13), "Ein lang\xAF.ZOK");
+    EXPECT_NE(Text(s, 7, 6, 69).find("\xAF.BAK mit 0 Bytes vom "), std::string::npos);
+}
+
 TEST_F(FileDialogTest, LongNamesAreShownCutAndChosenWhole) {
     const std::string name =
         "eine-sehr-lange-Datei-mit-einem-Namen-der-weit-ueber-den-Rand-geht.txt";
@@ -189,11 +202,11 @@ TEST_F(FileDialogTest, LongNamesAreShownCutAndChosenWhole) {
     EXPECT_EQ(Run(), Dir() + name);
     const ScreenImage& s = AtLastKey();
     EXPECT_EQ(Text(s, 21, 5, 14), "ein-langes-\xAF/ ");
-    EXPECT_EQ(Text(s, 35, 5, 14), "eine-sehr-la\xAF ");
+    EXPECT_EQ(Text(s, 35, 5, 14), "eine-seh\xAF.txt ");
     // The info line is cut to the frame: the corner stays.
     const std::string info = Text(s, 7, 6, 69);
     EXPECT_EQ(info.substr(0, 22), " Datei eine-sehr-lange");
-    EXPECT_NE(info.find("\xAF mit 0 Bytes vom "), std::string::npos);
+    EXPECT_NE(info.find("\xAF.txt mit 0 Bytes vom "), std::string::npos);
     EXPECT_EQ(info.back(), ' ');
     EXPECT_EQ(s[CellOffset(76, 6)], 0xBC);
     EXPECT_EQ(s[CellOffset(77, 6)], ' ');
