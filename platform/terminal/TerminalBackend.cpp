@@ -452,6 +452,7 @@ int TerminalBackend::RunChild(const std::string& utf8Path) {
         decoder_.pending.clear();
         decoder_.leftShift = decoder_.rightShift = decoder_.leftAlt = decoder_.rightAlt = false;
         decoder_.altOneLook = decoder_.shiftByArrow = decoder_.ctrlByArrow = false;
+        decoder_.altPressLook = false;
         ReadSize();
         InvalidateFrame(frame_);
         pictureShown_ = false;

@@ -57,6 +57,8 @@ void Emit(KeyDecoder& d, KeyOutput& out, const KeyEvent& e) {
     // A key that lets a held Shift go comes after the release: first the program sees
     // Shift up (a brush paints the cell it stands on), then the key.
     std::string& keys = d.changes != d.changesAtSequence && e.value != 3 ? d.deferred : out.keys;
+    // A key handed out now ends a press of Alt that is seen without its release.
+    if (&keys == &out.keys && (e.extended || e.value != 0)) d.altOneLook = false;
     if (e.extended) {
         keys.push_back('\0');
         keys.push_back(static_cast<char>(e.value));
@@ -247,7 +249,8 @@ void KittyModifierKey(KeyDecoder& d, long code, int event, KeyOutput& out) {
     if (*state != down) HeldStateChanged(d, out);
     *state = down;
     // A press is seen at least once, even when its release comes in the same read.
-    if (event == EventPress && (code == KittyLeftAlt || code == KittyRightAlt)) d.altOneLook = true;
+    if (event == EventPress && (code == KittyLeftAlt || code == KittyRightAlt))
+        d.altPressLook = true;
 }
 
 // "CSI code[:shifted[:base]] ; mods[:event] ; text u"
@@ -505,6 +508,7 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
         // Keys held back at a change are handed out alone, under the state they came in.
         out.keys += d.deferred;
         d.deferred.clear();
+        d.altOneLook = false;
         d.pending.append(bytes);
         d.inputWaiting = !d.pending.empty();
         return;
@@ -556,8 +560,10 @@ int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs) {
 }
 
 bool DecoderAltHeld(KeyDecoder& d) {
-    bool held = d.leftAlt || d.rightAlt || d.altOneLook;
-    d.altOneLook = false;
+    // Alt seen without its release (F12, Alt with a key) stays held until the next key, so
+    // that a brush it ends and the main loop after it both see it and the menu opens.
+    bool held = d.leftAlt || d.rightAlt || d.altOneLook || d.altPressLook;
+    d.altPressLook = false;
     return held;
 }
 

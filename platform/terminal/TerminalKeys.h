@@ -20,9 +20,10 @@ struct KeyDecoder {
 
     // Exact state from kitty modifier key events.
     bool leftShift = false, rightShift = false, leftAlt = false, rightAlt = false;
-    // Fallbacks: Alt with a key or F12 counts for one look; Shift+arrow and Ctrl+arrow hold
-    // left and right Shift until a key without that modifier.
+    // Fallbacks: Alt with a key or F12 counts as held until the next key; Shift+arrow and
+    // Ctrl+arrow hold left and right Shift until a key without that modifier.
     bool altOneLook = false, shiftByArrow = false, ctrlByArrow = false;
+    bool altPressLook = false;  // a kitty Alt press is seen once, even if released at once
 
     // A change of a held state ends a piece of decoding: what follows is decoded at the next
     // call, so that the program sees the state change before the keys after it.

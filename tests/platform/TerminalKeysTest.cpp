@@ -211,14 +211,25 @@ TEST(TerminalKeys, FallbacksWithoutModifierKeys) {
     EXPECT_EQ(Feed(d, "x").keys, "x");
     EXPECT_FALSE(DecoderRightShiftHeld(d));
 
-    // Alt with a key, or F12: Alt held for one look, the key types nothing.
+    // Alt with a key, or F12: Alt held until the next key, the key types nothing. A brush
+    // ended by it and the main loop after it both see it, so the menu opens.
     for (const char* input : {"\x1bx", "\x1b[24~", "\x1b[1;3A", "\x1b\xc3\xa4"}) {
         out = Feed(d, input);
         EXPECT_EQ(out.keys, "") << testing::PrintToString(input);
         EXPECT_TRUE(out.modifierChanged);
         EXPECT_TRUE(DecoderAltHeld(d));
-        EXPECT_FALSE(DecoderAltHeld(d));
+        EXPECT_TRUE(DecoderAltHeld(d));
+        EXPECT_EQ(Feed(d, "\x1b[B").keys, Ext(Scan::Down));
+        EXPECT_FALSE(DecoderAltHeld(d)) << "the next key ends the press";
     }
+    // A key that came in the same read after F12 waits for the look, then ends the press.
+    KeyOutput both;
+    DecodeInput(d, "\x1b[24~\x1b[B", 1000, both);
+    EXPECT_EQ(both.keys, "");
+    EXPECT_TRUE(DecoderAltHeld(d));
+    DecodeInput(d, {}, 1000, both);
+    EXPECT_EQ(both.keys, Ext(Scan::Down));
+    EXPECT_FALSE(DecoderAltHeld(d));
 
     // Where the held state is known otherwise (the Linux console) the arrows hold nothing.
     KeyDecoder console;
