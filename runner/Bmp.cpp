@@ -94,8 +94,11 @@ bool ShowBmp(const CountedString& path) {
         return false;
     }
     std::array<Byte, 64> colourTable{};
-    if (bits == 4 &&
-        !(file.Seek(BmpLayout::ColourTable) && file.BlockRead(colourTable.data(), 64))) {
+    const std::uint32_t infoSize = Le32(header, BmpLayout::InfoSize);
+    const std::size_t tableAt = infoSize > 40 && infoSize <= BmpLayout::LongestInfoSize
+                                    ? BmpLayout::InfoSize + infoSize
+                                    : BmpLayout::ColourTable;
+    if (bits == 4 && !(file.Seek(tableAt) && file.BlockRead(colourTable.data(), 64))) {
         IoResult();
         file.Close();
         Notice("Grafikdatei (Pal) defekt!");

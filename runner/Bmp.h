@@ -12,11 +12,15 @@ namespace BmpLayout {
 inline constexpr std::size_t HeaderSize = 38;
 inline constexpr std::size_t Signature = 0;      // "BM"
 inline constexpr std::size_t PixelOffset = 10;   // 32-bit: where the rows begin
+inline constexpr std::size_t InfoSize = 14;      // 32-bit: size of the information header
 inline constexpr std::size_t Width = 18;         // 32-bit
 inline constexpr std::size_t Height = 22;        // 32-bit; positive: rows from the bottom up
 inline constexpr std::size_t BitsPerPixel = 28;  // 16-bit
 inline constexpr std::size_t Compression = 30;   // 32-bit
 inline constexpr std::size_t ColourTable = 54;   // 16 entries of blue, green, red, reserved
+// The colour table follows the information header: at 54 after the classic 40 bytes, later
+// after the longer headers (up to 124 bytes) that paint programs write.
+inline constexpr std::size_t LongestInfoSize = 124;
 }  // namespace BmpLayout
 using BmpHeader = std::array<Byte, BmpLayout::HeaderSize>;
 static_assert(BmpLayout::Compression + 4 <= BmpLayout::HeaderSize);

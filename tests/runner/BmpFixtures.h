@@ -14,6 +14,7 @@ struct BmpRecipe {
     std::int32_t height = 480;
     std::uint32_t compression = 0;
     std::uint32_t pixelOffset = 0;  // 0: right after the colour table
+    std::uint32_t infoSize = 40;    // the information header; the colour table follows it
     char sig0 = 'B', sig1 = 'M';
     // Colour table entry i as blue, green, red.
     std::function<std::array<std::uint8_t, 3>(int)> colour = [](int i) {
@@ -35,7 +36,8 @@ inline void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
 
 inline std::vector<std::uint8_t> MakeBmp(const BmpRecipe& s) {
     int colours = s.bits <= 8 ? (1 << s.bits) : 0;
-    std::uint32_t tableEnd = 54 + 4 * colours;
+    std::uint32_t tableAt = 14 + s.infoSize;
+    std::uint32_t tableEnd = tableAt + 4 * colours;
     std::uint32_t offset = s.pixelOffset ? s.pixelOffset : tableEnd;
     int w = s.width, h = s.height < 0 ? -s.height : s.height;
     std::size_t rowBytes = ((static_cast<std::size_t>(w) * s.bits + 31) / 32) * 4;
@@ -47,7 +49,7 @@ inline std::vector<std::uint8_t> MakeBmp(const BmpRecipe& s) {
     Put32(b, 2, static_cast<std::uint32_t>(b.size()));
     Put32(b, 6, 0);
     Put32(b, 10, offset);
-    Put32(b, 14, 40);
+    Put32(b, 14, s.infoSize);
     Put32(b, 18, static_cast<std::uint32_t>(s.width));
     Put32(b, 22, static_cast<std::uint32_t>(s.height));
     Put16(b, 26, 1);
@@ -60,10 +62,10 @@ inline std::vector<std::uint8_t> MakeBmp(const BmpRecipe& s) {
     Put32(b, 50, 0);
     for (int i = 0; i < colours; ++i) {
         auto c = s.colour(i);
-        b[54 + 4 * i] = c[0];
-        b[55 + 4 * i] = c[1];
-        b[56 + 4 * i] = c[2];
-        b[57 + 4 * i] = 0;
+        b[tableAt + 4 * i] = c[0];
+        b[tableAt + 1 + 4 * i] = c[1];
+        b[tableAt + 2 + 4 * i] = c[2];
+        b[tableAt + 3 + 4 * i] = 0;
     }
     if (!rows) return b;
     for (int stored = 0; stored < h; ++stored) {

@@ -59,6 +59,24 @@ TEST_F(BmpTest, AFourBitPictureShowsInItsOwnColours) {
     EXPECT_FALSE(backend->scriptDone());  // no message was shown
 }
 
+// Paint programs write the longer information headers of 108 and 124 bytes; the colour
+// table follows the header, wherever it ends.
+TEST_F(BmpTest, TheColourTableFollowsALongerInformationHeader) {
+    for (std::uint32_t infoSize : {108u, 124u}) {
+        BmpRecipe recipe;
+        recipe.infoSize = infoSize;
+        ASSERT_TRUE(Show(MakeBmp(recipe))) << infoSize;
+        EXPECT_TRUE(FrameIs(recipe.pixel)) << infoSize;
+        for (int i = 0; i < 16; ++i) {
+            auto c = recipe.colour(i);
+            EXPECT_EQ(Graphics().ColourRegisters[i][0], c[2] >> 2) << infoSize << " " << i;
+            EXPECT_EQ(Graphics().ColourRegisters[i][1], c[1] >> 2) << infoSize << " " << i;
+            EXPECT_EQ(Graphics().ColourRegisters[i][2], c[0] >> 2) << infoSize << " " << i;
+        }
+        SetTextMode();
+    }
+}
+
 TEST_F(BmpTest, AOneBitPictureIsBlackAndWhiteWhateverItsTableSays) {
     BmpRecipe recipe;
     recipe.bits = 1;
