@@ -365,6 +365,7 @@ void TerminalBackend::PollInput(int timeoutMs) {
     std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(0, timeoutMs));
     for (;;) {
         std::uint64_t now = NowMs();
+        ReleaseAltLookWait(decoder_, now);
         int wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
         int escape = MsUntilDecodeTimeout(decoder_, now);
         if (escape >= 0) wait = std::min(wait, escape);
@@ -452,7 +453,7 @@ int TerminalBackend::RunChild(const std::string& utf8Path) {
         decoder_.pending.clear();
         decoder_.leftShift = decoder_.rightShift = decoder_.leftAlt = decoder_.rightAlt = false;
         decoder_.altOneLook = decoder_.shiftByArrow = decoder_.ctrlByArrow = false;
-        decoder_.altPressLook = false;
+        decoder_.altPressLook = decoder_.altLookPending = false;
         ReadSize();
         InvalidateFrame(frame_);
         pictureShown_ = false;

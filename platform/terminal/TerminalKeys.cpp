@@ -37,7 +37,11 @@ void Emit(KeyDecoder& d, KeyOutput& out, const KeyEvent& e) {
         bool before[3] = {d.altOneLook, d.shiftByArrow, d.ctrlByArrow};
         // Alt with a key (or F12 where Alt cannot be seen) is Alt held for one look; the key
         // itself is not typed.
-        if ((e.mods & ModAlt) || (e.menuKey && Fallbacks(d))) d.altOneLook = true;
+        if ((e.mods & ModAlt) || (e.menuKey && Fallbacks(d))) {
+            d.altOneLook = true;
+            d.altLookPending = true;
+            d.altSinceMs = d.nowMs;
+        }
         if (Fallbacks(d)) {
             if (!(e.mods & ModShift))
                 d.shiftByArrow = false;
@@ -504,6 +508,13 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
 }  // namespace
 
 void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, KeyOutput& out) {
+    d.nowMs = nowMs;
+    ReleaseAltLookWait(d, nowMs);
+    if (d.altLookPending) {  // the program has not looked at Alt yet: the keys wait
+        d.pending.append(bytes);
+        d.inputWaiting = !d.pending.empty();
+        return;
+    }
     if (!d.deferred.empty()) {
         // Keys held back at a change are handed out alone, under the state they came in.
         out.keys += d.deferred;
@@ -534,7 +545,12 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
 }
 
 bool DecoderHasWaitingInput(const KeyDecoder& d) {
+    if (d.altLookPending) return false;
     return d.inputWaiting || !d.deferred.empty();
+}
+
+void ReleaseAltLookWait(KeyDecoder& d, std::uint64_t nowMs) {
+    if (d.altLookPending && nowMs - d.altSinceMs >= AltLookWaitMs) d.altLookPending = false;
 }
 
 void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
@@ -554,6 +570,10 @@ void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
 
 int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs) {
     if (DecoderHasWaitingInput(d)) return 0;
+    if (d.altLookPending && d.inputWaiting) {
+        std::uint64_t due = d.altSinceMs + AltLookWaitMs;
+        return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
+    }
     if (d.pending.empty()) return -1;
     std::uint64_t due = d.pendingSinceMs + EscapeTimeoutMs;
     return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
@@ -564,6 +584,7 @@ bool DecoderAltHeld(KeyDecoder& d) {
     // that a brush it ends and the main loop after it both see it and the menu opens.
     bool held = d.leftAlt || d.rightAlt || d.altOneLook || d.altPressLook;
     d.altPressLook = false;
+    if (d.altOneLook) d.altLookPending = false;  // looked at: the keys after it may come
     return held;
 }
 

@@ -24,6 +24,11 @@ struct KeyDecoder {
     // Ctrl+arrow hold left and right Shift until a key without that modifier.
     bool altOneLook = false, shiftByArrow = false, ctrlByArrow = false;
     bool altPressLook = false;  // a kitty Alt press is seen once, even if released at once
+    // The keys after F12 or Alt+key wait until the program has looked at Alt (at most
+    // AltLookWaitMs), so that a burst like F12, Down opens the menu and moves in it.
+    bool altLookPending = false;
+    std::uint64_t altSinceMs = 0;
+    std::uint64_t nowMs = 0;  // the time of the input being decoded
 
     // A change of a held state ends a piece of decoding: what follows is decoded at the next
     // call, so that the program sees the state change before the keys after it.
@@ -48,6 +53,7 @@ struct KeyOutput {
 
 // A lone ESC (or a stale start of a sequence) is taken as what it is after this long.
 inline constexpr std::uint64_t EscapeTimeoutMs = 40;
+inline constexpr std::uint64_t AltLookWaitMs = 150;
 
 void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, KeyOutput& out);
 // Settles what is pending once it is older than EscapeTimeoutMs.
@@ -57,6 +63,8 @@ int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs);
 // True when input is left from an earlier call (after a change of a held state): a call
 // of DecodeInput with no new bytes takes it, before any waiting.
 bool DecoderHasWaitingInput(const KeyDecoder& d);
+// Lets the keys after F12 go when nobody has looked at Alt for AltLookWaitMs.
+void ReleaseAltLookWait(KeyDecoder& d, std::uint64_t nowMs);
 
 // The held states as the console reads them; Alt of the fallback is used up by one look.
 bool DecoderAltHeld(KeyDecoder& d);

@@ -231,6 +231,20 @@ TEST(TerminalKeys, FallbacksWithoutModifierKeys) {
     EXPECT_EQ(both.keys, Ext(Scan::Down));
     EXPECT_FALSE(DecoderAltHeld(d));
 
+    // Until the program looks, the keys after F12 are not waiting to be decoded (the input
+    // poll sleeps instead), and a loop that never looks at Alt gets them after a while.
+    KeyOutput late;
+    DecodeInput(d, "[24~x", 2000, late);
+    EXPECT_FALSE(DecoderHasWaitingInput(d));
+    EXPECT_EQ(MsUntilDecodeTimeout(d, 2000), static_cast<int>(AltLookWaitMs));
+    DecodeInput(d, "y", 2000 + AltLookWaitMs - 1, late);
+    EXPECT_EQ(late.keys, "");
+    ReleaseAltLookWait(d, 2000 + AltLookWaitMs);
+    ASSERT_TRUE(DecoderHasWaitingInput(d));
+    while (DecoderHasWaitingInput(d)) DecodeInput(d, {}, 2000 + AltLookWaitMs, late);
+    EXPECT_EQ(late.keys, "xy");
+    EXPECT_FALSE(DecoderAltHeld(d));
+
     // Where the held state is known otherwise (the Linux console) the arrows hold nothing.
     KeyDecoder console;
     console.exactElsewhere = true;
