@@ -25,15 +25,7 @@ number() {
     done
     echo "$value"
 }
-# The characters of the first COUNT cells of row 1 of page N (1-based), as bytes.
-row1() {
-    local file=$1 page=$2 count=$3 hex out="" k=0
-    for hex in $(od -An -v -tx1 -j $(((page - 1) * 4096 + 96)) -N $((count * 2)) "$file"); do
-        [ $((k % 2)) -eq 0 ] && out+="\\x$hex"
-        k=$((k + 1))
-    done
-    printf "$out"
-}
+source "$(dirname "$0")/zok_lib.bash"
 
 for f in "$project" "$picture" "$make_demo"; do
     [ -e "$f" ] || { echo "missing $f"; exit 1; }

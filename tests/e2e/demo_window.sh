@@ -43,14 +43,7 @@ mkdir "$work/elsewhere"
     "$presenter" "$demo" >"$work/out.log" 2>&1) &
 presenter_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^presenter$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no presenter window"; cat "$work/out.log"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+wait_for_window "$work/out.log"
 
 shot() {
     import -window root "$work/shot.png" 2>/dev/null

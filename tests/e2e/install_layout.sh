@@ -33,15 +33,7 @@ done
 outside=$(find "$stage" -type f ! -path "$root/*" ! -path "$stage/log")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
-# The characters of the first COUNT cells of row 1 of page N (1-based), as bytes.
-row1() {
-    local file=$1 page=$2 count=$3 hex out="" k=0
-    for hex in $(od -An -v -tx1 -j $(((page - 1) * 4096 + 96)) -N $((count * 2)) "$file"); do
-        [ $((k % 2)) -eq 0 ] && out+="\\x$hex"
-        k=$((k + 1))
-    done
-    printf "$out"
-}
+source "$(dirname "$0")/zok_lib.bash"
 
 # The installed demo names the installed files (under the prefix, not under DESTDIR).
 demo="$root/share/presenter/DEMO.ZOK"

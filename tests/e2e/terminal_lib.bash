@@ -4,7 +4,7 @@ build=$(cd "${1:?build dir}" && pwd)
 source=${2:-.}
 if ! command -v tmux >/dev/null 2>&1; then
     echo "tmux is not installed: skipped"
-    exit 0
+    exit 77
 fi
 socket="presenter-e2e-$$"
 work=$(mktemp -d)

@@ -3,72 +3,23 @@
 # from the pane and answer with Enter; the program must end with exit code 0.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build dir}
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed: skipped"
-    exit 0
-fi
+. "$(dirname "$0")/terminal_lib.bash"
 probe="$build/terminal_probe"
 [ -x "$probe" ] || { echo "missing $probe"; exit 1; }
 
-socket="terminal-messagebox-$$"
-work=$(mktemp -d)
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits until the pane shows the text (fixed string); fails after about 10 s.
-wait_for() {
-    for _ in $(seq 100); do
-        tmux -L "$socket" capture-pane -p -t probe >"$work/pane" 2>/dev/null
-        grep -qF -- "$1" "$work/pane" && return 0
-        sleep 0.1
-    done
-    echo "the pane never showed: $1"
-    cat "$work/pane"
-    return 1
-}
-
-tmux -L "$socket" -f /dev/null new-session -d -s probe -x 100 -y 30 \
-    "env PRESENTER_DISPLAY=terminal '$probe' messagebox; echo \"probe-exit=\$?\" >'$work/exit'; sleep 60" ||
-    { echo "tmux could not start"; exit 1; }
-
-wait_for "Ist alles gut lesbar?" || exit 1
+start_in_tmux 100 30 "env PRESENTER_DISPLAY=terminal '$probe' messagebox"
+wait_for "Ist alles gut lesbar?"
 # The page is centred: in a 100x30 pane it starts at column 11, row 3.
-wait_for "Terminal-Probe: Zeichen und Farben" || exit 1
-row=$(grep -n "Terminal-Probe" "$work/pane" | cut -d: -f1)
-col=$(grep "Terminal-Probe" "$work/pane" | sed 's/Terminal-Probe.*//' | wc -c)
-if [ "$row" != 3 ] || [ "$col" != 12 ]; then
-    echo "the page is not centred: title at row $row, column $col"
-    cat "$work/pane"
-    exit 1
-fi
+wait_for "Terminal-Probe: Zeichen und Farben"
+wait_at "Terminal-Probe" "3 12"
 # Every code shows as its glyph, 0..31 included.
-wait_for "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼" || exit 1
-wait_for "╔" || exit 1
+wait_for "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+wait_for "╔"
 
-tmux -L "$socket" send-keys -t probe Enter
-for _ in $(seq 100); do
-    [ -s "$work/exit" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/exit" ]; then
-    echo "the program did not end after Enter"
-    tmux -L "$socket" capture-pane -p -t probe
-    exit 1
-fi
-result=$(cat "$work/exit")
-if [ "$result" != "probe-exit=0" ]; then
-    echo "unexpected end: $result"
-    exit 1
-fi
+tmux -L "$socket" send-keys -t e2e Enter
+result=$(wait_exit)
+[ "$result" = 0 ] || fail "unexpected end: exit code $result"
 # The terminal is back: the shell's screen, not the page.
-tmux -L "$socket" capture-pane -p -t probe >"$work/pane"
-if grep -qF "Terminal-Probe" "$work/pane"; then
-    echo "the page is still on the screen after the end"
-    cat "$work/pane"
-    exit 1
-fi
+pane >"$work/pane"
+grep -qF "Terminal-Probe" "$work/pane" && fail "the page is still on the screen after the end"
 echo "message box shown, answered, exit code 0"

@@ -33,14 +33,7 @@ mkdir "$work/project"
 (cd "$work/project" && exec env PRESENTER_DISPLAY=window "$presenter" >"$work/out.log" 2>"$work/err.log") &
 presenter_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^presenter$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no presenter window"; cat "$work/err.log"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+wait_for_window "$work/err.log"
 
 fail() {
     echo "$1"

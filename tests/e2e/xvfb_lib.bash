@@ -12,3 +12,16 @@ start_xvfb() {
     [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$(cat "$work/display")"
 }
+
+# wait_for_window LOG: until the presenter window is visible (at most about 10 s); sets
+# window and gives it the keyboard. Shows LOG and fails when no window comes.
+wait_for_window() {
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^presenter$' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "no presenter window"; cat "$1"; exit 1; }
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
