@@ -44,7 +44,6 @@ std::unique_ptr<Backend>& BackendSlot() {
 }
 
 std::atomic<bool> endRequested{false};
-std::atomic<bool> toneOn{false};
 bool midExtendedKey = false;  // the last key read was the 0 of an extended key
 void (*emergencyHandler)() = nullptr;
 
@@ -300,12 +299,10 @@ void ToneOn(unsigned hz) {
     unsigned divisor = 1193181u / hz;
     if (divisor > 0xFFFF) divisor = 0xFFFF;
     CurrentBackend().SetTone(divisor);
-    toneOn = true;
 }
 
 void ToneOff() {
     CurrentBackend().SetTone(0);
-    toneOn = false;
 }
 
 void Delay(unsigned ms) {
@@ -359,7 +356,6 @@ void ResetConsole() {
     Con() = ConsoleState{};
     DrawAttr = 7;
     endRequested = false;
-    toneOn = false;
     midExtendedKey = false;
     ClearKeyQueue();
 }
