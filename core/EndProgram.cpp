@@ -1,9 +1,9 @@
 #include "core/EndProgram.h"
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
 

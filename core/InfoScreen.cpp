@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/ProgramState.h"
 #include "editor/ColourPalette.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "state/ProgramState.h"
 #include "ui/Screen.h"
 
 CountedString InfoPathLine(std::string_view path) {

@@ -1,7 +1,6 @@
 // The key table of the editor's main loop. One row a key; add a row where a command lands.
 #include "core/CommandTables.h"
 #include "core/PageOperations.h"
-#include "core/ProgramState.h"
 #include "editor/Brushes.h"
 #include "editor/CharPicker.h"
 #include "editor/ColourPalette.h"
@@ -10,6 +9,7 @@
 #include "project/ProjectFile.h"
 #include "runner/JumpData.h"
 #include "runner/PageCommands.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "core/CommandTables.h"
 #include "core/EndProgram.h"
-#include "core/ProgramState.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
+#include "state/ProgramState.h"
 #include "ui/MenuBar.h"
 
 namespace {

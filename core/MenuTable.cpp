@@ -5,7 +5,6 @@
 #include "core/EndProgram.h"
 #include "core/InfoScreen.h"
 #include "core/PageOperations.h"
-#include "core/ProgramState.h"
 #include "editor/Brushes.h"
 #include "editor/CharPicker.h"
 #include "editor/ColourPalette.h"
@@ -16,6 +15,7 @@
 #include "runner/JumpData.h"
 #include "runner/PageCommands.h"
 #include "runner/Show.h"
+#include "state/ProgramState.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ const MenuCommand Items[] = {
     {8, [] { RunShow(1); }},                                           // Ablauf starten
     {9, [] { RunShow(State.CurrentPage); }},                           // Ablauf fortsetzen
     {11, ShowInfo},                                                    // Info
-    {12, EndProgram},                                                   // Programmende
+    {12, EndProgram},                                                  // Programmende
     {13, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},  // zur vorherigen Seite
     {14, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},  // zur nächsten Seite
     {15, [] { GoToPage(1); }},                                         // zur ersten Seite
@@ -48,16 +48,16 @@ const MenuCommand Items[] = {
          Byte ch = 0;
          if (PickChar("Zeichen", ch)) TypeChar(ch);
      }},
-    {32, [] { LineBrush(SingleLines); }},                              // Linienpinsel ────
-    {33, [] { LineBrush(DoubleLines); }},                              // Linienpinsel ════
-    {34,                                                               // Sonderzeichen ... <F6>
+    {32, [] { LineBrush(SingleLines); }},  // Linienpinsel ────
+    {33, [] { LineBrush(DoubleLines); }},  // Linienpinsel ════
+    {34,                                   // Sonderzeichen ... <F6>
      [] {
          Byte ch = 0;
          if (PickChar("Pinsel", ch)) CharBrush(ch);
      }},
-    {36, [] { ColourBrush(ColourMode); }},                             // Farbpinsel
-    {37, [] { ColourBrush(BlinkOnMode); }},                            // Zeichen blinken
-    {38, [] { ColourBrush(BlinkOffMode); }},                           // Zeichen normal
+    {36, [] { ColourBrush(ColourMode); }},    // Farbpinsel
+    {37, [] { ColourBrush(BlinkOnMode); }},   // Zeichen blinken
+    {38, [] { ColourBrush(BlinkOffMode); }},  // Zeichen normal
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/ProgramState.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 
 namespace {

@@ -1,13 +1,14 @@
 #include "core/StartUp.h"
 
+#include "core/EndProgram.h"
 #include "core/InfoScreen.h"
-#include "core/ProgramState.h"
 #include "editor/CharPicker.h"
 #include "platform/Console.h"
 #include "platform/Dos.h"
 #include "project/ProjectFile.h"
 #include "runner/Melody.h"
 #include "runner/Show.h"
+#include "state/ProgramState.h"
 #include "ui/MenuBar.h"
 #include "ui/Screen.h"
 
@@ -17,6 +18,7 @@ void InitPresenter() {
     SetCursorShape(0);         // insert mode at start
     InitMenuBar();             // the first opening starts with Projekt
     InitMelody();              // the background melody player is idle (MelodyActive = false)
+    InitShow(EndProgram);      // a show that ends the program asks the closing questions
     SetCtrlBreakCheck(false);  // Ctrl-Break does not end presenter
     InitProjectFiles();        // unsaved work is kept when the program must end at once
     InitCharPicker();          // the character picker starts on the first character

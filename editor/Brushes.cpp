@@ -3,11 +3,11 @@
 #include <array>
 #include <functional>
 
-#include "core/ProgramState.h"
 #include "editor/ColourPalette.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
 #include "project/ProjectFile.h"
+#include "state/ProgramState.h"
 #include "ui/Screen.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "editor/ColourPalette.h"
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
 

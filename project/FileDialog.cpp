@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Dos.h"
+#include "state/ProgramState.h"
 #include "ui/Screen.h"
 
 CountedString DirPath;

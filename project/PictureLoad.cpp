@@ -1,9 +1,9 @@
 #include "project/PictureLoad.h"
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "project/FileDialog.h"
 #include "runner/Bmp.h"
+#include "state/ProgramState.h"
 #include "ui/Screen.h"
 
 void LoadPicture() {

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "project/FileDialog.h"
 #include "project/ProjectFileNames.h"
+#include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
 

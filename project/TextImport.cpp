@@ -1,10 +1,10 @@
 #include "project/TextImport.h"
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "project/FileDialog.h"
+#include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 
 namespace {

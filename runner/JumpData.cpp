@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
 

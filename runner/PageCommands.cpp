@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "runner/Bmp.h"
 #include "runner/Melody.h"
+#include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
 

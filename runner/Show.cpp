@@ -2,18 +2,23 @@
 
 #include <cstdint>
 
-#include "core/EndProgram.h"
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "runner/Bmp.h"
 #include "runner/JumpData.h"
 #include "runner/Melody.h"
 #include "runner/PageCommands.h"
+#include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
 
 namespace {
+
+void (*EndProgramHook)() = nullptr;
+
+void EndProgram() {
+    if (EndProgramHook) EndProgramHook();
+}
 
 constexpr unsigned StepMs = 10;
 
@@ -139,4 +144,8 @@ void RunShow(int startPage) {
             if (PollShowKey(s)) break;
         }
     }
+}
+
+void InitShow(void (*endProgram)()) {
+    EndProgramHook = endProgram;
 }

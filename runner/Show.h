@@ -6,3 +6,9 @@
 // startPage 1 for "Ablauf starten" and the start with a project on the command line, the
 // current page for "Ablauf fortsetzen".
 void RunShow(int startPage);
+
+// The end of the program belongs to the hub above the runner: a show that must end the
+// program (a jump to page 0 in a show from the command line, a request from outside) calls
+// the procedure installed here, which returns when the user declines. Until one is
+// installed, such a show just stops.
+void InitShow(void (*endProgram)());

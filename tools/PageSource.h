@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/ProgramState.h"
+#include "state/ProgramState.h"
 
 // Values that the sources name by placeholders, already in CP437: {picture} and {chatter}
 // in a page command become the paths of the picture and of the chatter program.

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "state/ProgramState.h"
 #include "ui/Screen.h"
 
 namespace {

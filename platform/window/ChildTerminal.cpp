@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/Cp437.h"
-#include "platform/window/VgaRaster.h"
+#include "platform/raster/VgaRaster.h"
 
 extern char** environ;
 

@@ -11,10 +11,10 @@
 
 #include "platform/Backend.h"
 #include "platform/backends/Speaker.h"
+#include "platform/raster/ConsoleFont.h"
+#include "platform/raster/VgaRaster.h"
 #include "platform/window/ChildTerminal.h"
-#include "platform/window/ConsoleFont.h"
 #include "platform/window/KeyInput.h"
-#include "platform/window/VgaRaster.h"
 
 class WindowBackend : public Backend {
   public:

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/MainLoop.h"
-#include "core/ProgramState.h"
 #include "core/StartUp.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "tests/editor/BrushScreens.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "core/InfoScreen.h"
-#include "core/ProgramState.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "state/ProgramState.h"
 #include "tests/editor/BrushScreens.h"
 #include "ui/Screen.h"
 

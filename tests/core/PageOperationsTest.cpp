@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/PageOperations.h"
-#include "core/ProgramState.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "tests/editor/BrushScreens.h"
 #include "ui/Screen.h"
 

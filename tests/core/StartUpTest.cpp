@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "core/ProgramState.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "state/ProgramState.h"
 #include "tests/core/EditorScenario.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ProgramState.h"
 #include "editor/Brushes.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "tests/editor/BrushScreens.h"
 #include "ui/Screen.h"
 

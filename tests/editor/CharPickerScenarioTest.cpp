@@ -2,8 +2,8 @@
 // character, and both open where the picker was left.
 #include <gtest/gtest.h>
 
-#include "core/ProgramState.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "tests/core/EditorScenario.h"
 #include "tests/editor/BrushScreens.h"
 

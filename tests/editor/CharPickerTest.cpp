@@ -2,9 +2,9 @@
 // and 0 and 255 handed out as blanks.
 #include <gtest/gtest.h>
 
-#include "core/ProgramState.h"
 #include "editor/CharPicker.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "tests/editor/BrushScreens.h"
 #include "ui/Screen.h"
 

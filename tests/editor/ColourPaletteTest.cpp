@@ -2,9 +2,9 @@
 // question, and the two page commands.
 #include <gtest/gtest.h>
 
-#include "core/ProgramState.h"
 #include "editor/ColourPalette.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "tests/editor/BrushScreens.h"
 #include "ui/Screen.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Cp437.h"
-#include "platform/window/ConsoleFont.h"
+#include "platform/raster/ConsoleFont.h"
 
 namespace {
 

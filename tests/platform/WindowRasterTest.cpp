@@ -3,7 +3,7 @@
 // graphics mode, and where a frame goes in the window.
 #include <gtest/gtest.h>
 
-#include "platform/window/VgaRaster.h"
+#include "platform/raster/VgaRaster.h"
 
 namespace {
 

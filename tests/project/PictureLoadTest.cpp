@@ -2,9 +2,9 @@
 // name kept on every path.
 #include <gtest/gtest.h>
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "project/PictureLoad.h"
+#include "state/ProgramState.h"
 #include "tests/project/ProjectFixture.h"
 #include "tests/runner/BmpFixtures.h"
 #include "tests/support/Scenario.h"

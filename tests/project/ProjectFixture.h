@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ProgramState.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Types.h"
+#include "state/ProgramState.h"
 
 // Keeps each screen presented (when it differs from the one before).
 class RecordingBackend : public HeadlessBackend {

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "core/MainLoop.h"
-#include "core/ProgramState.h"
 #include "core/StartUp.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "state/ProgramState.h"
 #include "tests/runner/RunnerFixture.h"
 
 namespace {

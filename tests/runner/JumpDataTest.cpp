@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "core/ProgramState.h"
 #include "platform/Cp437.h"
 #include "runner/JumpData.h"
+#include "state/ProgramState.h"
 #include "tests/runner/RunnerFixture.h"
 
 namespace {

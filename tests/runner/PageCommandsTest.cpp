@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "runner/Melody.h"
 #include "runner/PageCommands.h"
+#include "state/ProgramState.h"
 #include "tests/runner/BmpFixtures.h"
 #include "tests/runner/RunnerFixture.h"
 

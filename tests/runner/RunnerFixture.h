@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ProgramState.h"
 #include "platform/Console.h"
 #include "platform/HeadlessBackend.h"
+#include "state/ProgramState.h"
 #include "tests/support/Scenario.h"
 
 struct PresentedFrame {

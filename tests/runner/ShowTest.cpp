@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
-#include "core/ProgramState.h"
+#include "core/EndProgram.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "runner/Melody.h"
 #include "runner/Show.h"
+#include "state/ProgramState.h"
 #include "tests/runner/BmpFixtures.h"
 #include "tests/runner/RunnerFixture.h"
 #include "ui/Screen.h"
@@ -25,6 +26,7 @@ class ShowTest : public ::testing::Test {
         backend = &FreshCapturing();
         MakeProject(4);
         InitMelody();
+        InitShow(EndProgram);  // as the hub installs it at start
         TickCount = 0;
     }
     void TearDown() override { SetMelody(""); }
@@ -245,7 +247,7 @@ TEST_F(ShowTest, AnEndRequestEndsAShowInTheEditorLikeEsc) {
     RunShow(1);
     EXPECT_GE(TimeOf(Interrupted), 300);
     EXPECT_LE(TimeOf(Interrupted), 310);  // within one step of the wait
-    EXPECT_TRUE(EndRequested());  // left for the main loop's closing questions
+    EXPECT_TRUE(EndRequested());          // left for the main loop's closing questions
     ClearEndRequest();
 }
 

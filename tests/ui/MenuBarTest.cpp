@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/ProgramState.h"
 #include "platform/Cp437.h"
+#include "state/ProgramState.h"
 #include "tests/core/EditorScenario.h"
 #include "ui/MenuBar.h"
 #include "ui/Screen.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "core/ProgramState.h"
 #include "platform/Backend.h"
 #include "platform/Console.h"
 #include "platform/Dos.h"
 #include "platform/HeadlessBackend.h"
+#include "state/ProgramState.h"
 
 struct FuzzHalt {};
 

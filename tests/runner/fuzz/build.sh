@@ -7,7 +7,7 @@ src=$(cd "$(dirname "$0")/../../.." && pwd)
 out=${1:-/tmp/runner-fuzz}
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$src")
-parts=("$src"/platform/*.cpp "$src"/ui/Screen.cpp "$src"/ui/Dialogs.cpp "$src"/core/ProgramState.cpp
+parts=("$src"/platform/*.cpp "$src"/ui/Screen.cpp "$src"/ui/Dialogs.cpp "$src"/state/ProgramState.cpp
        "$src"/runner/Bmp.cpp "$src"/runner/JumpData.cpp "$src"/runner/Melody.cpp
        "$src"/runner/PageCommands.cpp)
 for target in fuzz_show_bmp fuzz_jump_data; do

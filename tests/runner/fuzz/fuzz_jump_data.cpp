@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/ProgramState.h"
 #include "platform/Types.h"
 #include "runner/JumpData.h"
 #include "runner/PageCommands.h"
+#include "state/ProgramState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Jump data hold at most 90 characters (a page record's room).

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/Console.h"
-#include "platform/window/ConsoleFont.h"
+#include "platform/raster/ConsoleFont.h"
 
 inline constexpr int CellWidth = 9;
 inline constexpr int TextWidth = ScreenCols * CellWidth;     // 720

@@ -1,4 +1,4 @@
-#include "platform/window/VgaRaster.h"
+#include "platform/raster/VgaRaster.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/ProgramState.h"
+#include "state/ProgramState.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/window/ConsoleFont.h"
+#include "platform/raster/ConsoleFont.h"
 
 #include <zlib.h>
 

@@ -2,9 +2,9 @@
 // to pages by number.
 #include <gtest/gtest.h>
 
-#include "core/ProgramState.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "state/ProgramState.h"
 #include "tests/core/EditorScenario.h"
 #include "ui/Screen.h"
 
