@@ -29,8 +29,9 @@ class Backend {
     virtual void Present(const DisplayState& state) = 0;
 
     // Waits at most timeoutMs (0: only looks) for input and hands every key it has to
-    // PushKey / PushExtendedKey (platform/KeyQueue.h). Returns when at least one key
-    // arrived, the time is up, or a modifier changed.
+    // PushKey / PushExtendedKey (platform/KeyQueue.h) and every mouse action or pasted text
+    // to PushInputEvent (platform/InputEvents.h), in cells of the 80x25 screen. Returns
+    // when at least one key or event arrived, the time is up, or a modifier changed.
     virtual void PollInput(int timeoutMs) = 0;
 
     virtual bool AltHeld() = 0;
@@ -59,6 +60,12 @@ class Backend {
 
     // True for the headless backend: its clock is virtual and ticks come from SleepMs.
     virtual bool VirtualClock() const { return false; }
+
+    // The system clipboard as text (UTF-8). A backend without one keeps nothing and gives
+    // an empty text; a terminal can only be given text (OSC 52), never asked for it: what
+    // it pastes arrives as an InputEvent::Paste (platform/InputEvents.h).
+    virtual void SetClipboardText(const std::string& utf8) { (void)utf8; }
+    virtual std::string ClipboardText() { return {}; }
 };
 
 // The backend in use; the console owns it. InstallBackend(nullptr) falls back to a

@@ -25,6 +25,10 @@ struct ConsoleState {
     bool ctrlBreak = true;
     std::uint64_t lastEmptyPoll = 0;
     bool polledEmpty = false;
+    // The selection shown inverted: what is presented is a copy with those cells inverted.
+    bool highlight = false;
+    int hlLeft = 0, hlTop = 0, hlRight = 0, hlBottom = 0;
+    ScreenImage shown{};
     ConsoleState() {
         for (std::size_t i = 0; i < screen.size(); i += 2) {
             screen[i] = ' ';
@@ -91,6 +95,16 @@ DisplayState Snapshot() {
     ConsoleState& c = Con();
     DisplayState d{};
     d.Screen = &c.screen;
+    if (c.highlight) {
+        c.shown = c.screen;
+        for (int row = c.hlTop; row <= c.hlBottom; ++row)
+            for (int col = c.hlLeft; col <= c.hlRight; ++col) {
+                Byte& a = c.shown[CellOffset(col, row) + 1];
+                // Foreground and background colours change places; brightness and blink stay.
+                a = static_cast<Byte>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
+            }
+        d.Screen = &c.shown;
+    }
     d.Graphics = &c.graphics;
     d.VideoMode = c.mode;
     d.CursorCol = std::clamp(c.left + c.x - 1, 1, ScreenCols);
@@ -234,6 +248,18 @@ void SetForeground(int colour) {
 
 void SetBackground(int colour) {
     DrawAttr = static_cast<Byte>((DrawAttr & 0x8F) | ((colour & 7) << 4));
+}
+
+void SetHighlight(int left, int top, int right, int bottom) {
+    ConsoleState& c = Con();
+    c.hlLeft = std::clamp(std::min(left, right), 1, ScreenCols);
+    c.hlRight = std::clamp(std::max(left, right), 1, ScreenCols);
+    c.hlTop = std::clamp(std::min(top, bottom), 1, ScreenRows);
+    c.hlBottom = std::clamp(std::max(top, bottom), 1, ScreenRows);
+    c.highlight = true;
+}
+void ClearHighlight() {
+    Con().highlight = false;
 }
 
 void PresentScreen() {

@@ -86,6 +86,12 @@ inline void PutPixel(int x, int y, Byte colour) {
 // Everything back to the state at power-on (tests start each scenario with it).
 void ResetConsole();
 
+// A rectangle of the text screen shown inverted (a selection), without changing its cells:
+// the page under it stays as it is. Inclusive absolute coordinates; cleared by
+// ClearHighlight and by ResetConsole.
+void SetHighlight(int left, int top, int right, int bottom);
+void ClearHighlight();
+
 // Shows what the program has drawn now (a backend otherwise shows it at the next key poll).
 void PresentScreen();
 

@@ -20,6 +20,11 @@ HeadlessBackend& HeadlessBackend::Keys(std::string_view text) {
 HeadlessBackend& HeadlessBackend::Ext(Byte scanCode, std::uint64_t atMs) {
     return Event({ScriptEvent::Extended, scanCode, atMs});
 }
+HeadlessBackend& HeadlessBackend::Input(const InputEvent& e, std::uint64_t atMs) {
+    ScriptEvent s{ScriptEvent::Input, 0, atMs};
+    s.input = e;
+    return Event(s);
+}
 HeadlessBackend& HeadlessBackend::Press(Modifier m, std::uint64_t atMs) {
     return Event({ScriptEvent::Press, m, atMs});
 }
@@ -64,9 +69,15 @@ bool HeadlessBackend::DeliverDue() {
             case ScriptEvent::EndRequest:
                 RequestEnd();
                 break;
+            case ScriptEvent::Input:
+                seenAtKey.push_back(TextScreen());
+                PushInputEvent(e.input);
+                break;
         }
         // A key is one event: the program sees it before the next one arrives.
-        if (e.kind == ScriptEvent::Key || e.kind == ScriptEvent::Extended) break;
+        if (e.kind == ScriptEvent::Key || e.kind == ScriptEvent::Extended ||
+            e.kind == ScriptEvent::Input)
+            break;
     }
     return any;
 }

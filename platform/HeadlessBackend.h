@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/InputEvents.h"
 
 struct ScriptEvent {
-    enum Kind { Key, Extended, Press, Release, CtrlBreak, EndRequest } kind;
+    enum Kind { Key, Extended, Press, Release, CtrlBreak, EndRequest, Input } kind;
     Byte value;              // key value, scan code, or a Modifier for Press/Release
     std::uint64_t atMs = 0;  // not delivered before this virtual time
+    InputEvent input{};      // for Input: a mouse action or a pasted text
 };
 
 enum Modifier : Byte { ModAlt = 1, ModLeftShift = 2, ModRightShift = 4 };
@@ -32,6 +34,7 @@ class HeadlessBackend : public Backend {
     HeadlessBackend& Press(Modifier m, std::uint64_t atMs = 0);
     HeadlessBackend& Release(Modifier m, std::uint64_t atMs = 0);
     HeadlessBackend& Event(const ScriptEvent& e);
+    HeadlessBackend& Input(const InputEvent& e, std::uint64_t atMs = 0);
 
     // When the script is used up and the program waits longer than this (virtual time), the
     // scenario ends through Halt with ScriptEndedCode.
@@ -67,6 +70,9 @@ class HeadlessBackend : public Backend {
     int RunChild(const std::string& utf8Path) override;
     void Shutdown() override {}
     bool VirtualClock() const override { return true; }
+    void SetClipboardText(const std::string& utf8) override { clipboard = utf8; }
+    std::string ClipboardText() override { return clipboard; }
+    std::string clipboard;  // the system clipboard of the tests
 
   private:
     void Advance(std::uint64_t to);

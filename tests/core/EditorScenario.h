@@ -43,6 +43,20 @@ class EditorKeys {
         return *this;
     }
     EditorKeys& EndRequest() { return Add(ScriptEvent::EndRequest, 0); }
+    // The mouse on a cell: press, drag, release (left button unless told).
+    EditorKeys& Mouse(InputEvent::Kind kind, int col, int row, int button = 0) {
+        clock_ += 10;
+        backend_.Input({kind, button, col, row, {}}, clock_);
+        return *this;
+    }
+    EditorKeys& Click(int col, int row) {
+        return Mouse(InputEvent::Press, col, row).Mouse(InputEvent::Release, col, row);
+    }
+    EditorKeys& Paste(std::string utf8) {
+        clock_ += 10;
+        backend_.Input({InputEvent::Paste, 0, 1, 1, std::move(utf8)}, clock_);
+        return *this;
+    }
     HeadlessBackend& Backend() { return backend_; }
 
   private:
