@@ -31,7 +31,9 @@ void RunPass() {
     if (KeyPressed()) RunWaitingKey();
     // Polled, not waited for: holding Alt opens the menu without a key, and it opens again
     // after a command while Alt is still held.
-    if (AltHeld()) RunMenuCommand(RunMenuBar(State.CurrentPage));
+    if (AltHeld())
+        RunMenuCommand(RunMenuBar(
+            {State.CurrentPage, State.PageCount, State.OverwriteMode != 0, State.ProjectFileName}));
 }
 
 }  // namespace

@@ -7,19 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Console.h"
-
-// What the backend shows: the console's state at the moment of presenting.
-struct DisplayState {
-    const ScreenImage* Screen;
-    const GraphicsState* Graphics;
-    int VideoMode;    // 3 text, 0x12 graphics
-    int CursorCol;    // absolute screen column 1..80
-    int CursorRow;    // absolute screen row 1..25
-    int CursorStart;  // scan lines 0..7; start > end: hidden
-    int CursorEnd;
-    std::uint64_t GraphicsVersion;  // changes whenever the frame or its colours change
-};
+#include "platform/Display.h"
 
 class Backend {
   public:
@@ -68,8 +56,8 @@ class Backend {
     virtual std::string ClipboardText() { return {}; }
 };
 
-// The backend in use; the console owns it. InstallBackend(nullptr) falls back to a
-// silent headless screen with no input.
+// The backend in use. InstallBackend(nullptr), or none installed, falls back to a silent
+// screen with no input on a virtual clock.
 void InstallBackend(std::unique_ptr<Backend> backend);
 Backend& CurrentBackend();
 void ShutdownBackend();

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "platform/Backend.h"
-#include "platform/Dos.h"
-#include "platform/HeadlessBackend.h"
 #include "platform/KeyQueue.h"
+#include "platform/dos/Halt.h"
 
 Byte DrawAttr = 7;
 
@@ -40,11 +39,6 @@ struct ConsoleState {
 ConsoleState& Con() {
     static ConsoleState state;
     return state;
-}
-
-std::unique_ptr<Backend>& BackendSlot() {
-    static std::unique_ptr<Backend> slot;
-    return slot;
 }
 
 std::atomic<bool> endRequested{false};
@@ -116,20 +110,6 @@ DisplayState Snapshot() {
 }
 
 }  // namespace
-
-void InstallBackend(std::unique_ptr<Backend> backend) {
-    BackendSlot() = std::move(backend);
-    ClearKeyQueue();
-}
-
-Backend& CurrentBackend() {
-    if (!BackendSlot()) BackendSlot() = std::make_unique<HeadlessBackend>();
-    return *BackendSlot();
-}
-
-void ShutdownBackend() {
-    if (BackendSlot()) BackendSlot()->Shutdown();
-}
 
 ScreenImage& TextScreen() {
     return Con().screen;

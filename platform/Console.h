@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Display.h"
 #include "platform/Types.h"
 
 // The attribute of text output, clearing and line insertion.
@@ -67,15 +68,7 @@ void Delay(unsigned ms);
 void SetCtrlBreakCheck(bool on);
 bool CtrlBreakCheck();
 
-// Graphics mode 0x12: a 640x480 frame of colour indices 0..15, 16 palette registers that
-// select one of 16 colour registers (6-bit red, green, blue each).
-inline constexpr int GraphicsWidth = 640;
-inline constexpr int GraphicsHeight = 480;
-struct GraphicsState {
-    std::array<Byte, GraphicsWidth * GraphicsHeight> Pixels{};
-    std::array<Byte, 17> PaletteRegisters{};                // 16 registers and the border
-    std::array<std::array<Byte, 3>, 16> ColourRegisters{};  // red, green, blue, 0..63
-};
+// Graphics mode 0x12 (the frame and its registers: platform/Display.h).
 void SetGraphicsMode();  // mode 0x12: frame cleared, the adapter's default colours
 GraphicsState& Graphics();
 void SetPaletteRegisters(const std::array<Byte, 17>& table);

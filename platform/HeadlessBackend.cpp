@@ -1,10 +1,9 @@
 #include "platform/HeadlessBackend.h"
 
 #include "platform/Console.h"
-
-#include "platform/Dos.h"
 #include "platform/KeyQueue.h"
 #include "platform/Timer.h"
+#include "platform/dos/Halt.h"
 
 HeadlessBackend& HeadlessBackend::Event(const ScriptEvent& e) {
     script_.push_back(e);

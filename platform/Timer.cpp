@@ -6,9 +6,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/Backend.h"
-#include "platform/Dos.h"
-
 namespace {
 
 void BiosTick() {}
@@ -20,6 +17,8 @@ struct TickState {
     std::mutex waitLock;
     std::condition_variable wake;
     bool stop = false;
+    // No backend installed yet: the fallback screen has a virtual clock.
+    std::atomic<bool> virtualClock{true};
 };
 
 TickState& Ticks() {
@@ -62,8 +61,12 @@ void SetTimerVector(TickHandler handler) {
         Ticks().vector = handler ? handler : BiosTick;
     }
     // The real tick starts with the first handler of the program's own.
-    if (handler != BiosTick && !CurrentBackend().VirtualClock() && !Ticks().thread.joinable())
+    if (handler != BiosTick && !Ticks().virtualClock && !Ticks().thread.joinable())
         Ticks().thread = std::thread(TickLoop);
+}
+
+void SetVirtualTickClock(bool isVirtual) {
+    Ticks().virtualClock = isVirtual;
 }
 
 void RunTicksBetween(std::uint64_t fromMs, std::uint64_t toMs) {

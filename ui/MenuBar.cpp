@@ -5,7 +5,6 @@
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
-#include "state/ProgramState.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -26,20 +25,20 @@ constexpr Byte HighlightAttr = 0x07;
 
 // The project's name as the bar shows it: the one file tree is drive C, then the file
 // name without its extension, cut so that it ends before the logo at column 74.
-CountedString DriveAndName() {
-    CountedString name = SplitPath(State.ProjectFileName).Name;
+CountedString DriveAndName(const CountedString& projectFileName) {
+    CountedString name = SplitPath(projectFileName).Name;
     return "C:" + name.substr(0, 10);
 }
 
-void WriteBar(Byte pageNumber) {
+void WriteBar(const MenuBarStatus& status) {
     WriteAt(1, 1, "  Projekt  Seite  Zeichen  Pinsel");
-    WriteAt(38, 1, State.OverwriteMode ? "<Über>"_cp : "<Einf>"_cp);
+    WriteAt(38, 1, status.Overwrite ? "<Über>"_cp : "<Einf>"_cp);
     WriteAt(47, 1, "Seite:");
-    WriteNumber(pageNumber);
+    WriteNumber(status.Page);
     WriteText("(");
-    WriteNumber(State.PageCount);
+    WriteNumber(status.PageCount);
     WriteText(")");
-    WriteAt(62, 1, DriveAndName());
+    WriteAt(62, 1, DriveAndName(status.ProjectFileName));
     GotoXY(74, 1);
     WriteLogo();
 }
@@ -131,11 +130,11 @@ void InitMenuBar() {
     MenuLayout = StartLayout;
 }
 
-Byte RunMenuBar(Byte pageNumber) {
+Byte RunMenuBar(const MenuBarStatus& status) {
     SetCursorShape(4);
     Window bar = OpenWindow(1, 1, 80, 1, "", 0, BarAttr);
     SelectWindow(bar);
-    WriteBar(pageNumber);
+    WriteBar(status);
     int cur = NoMenuItem;
     for (;;) {
         MenuLayoutRow& L = MenuLayout[LastMenu];

@@ -35,6 +35,14 @@ extern Byte LastMenu;  // 0..3, the pull-down that opens first
 // LastMenu = 0 and every pull-down back to its first remembered item.
 void InitMenuBar();
 
-// Shows the bar for pageNumber and runs the pull-downs until Enter (the chosen item code)
-// or Esc (NoMenuItem). The screen is put back exactly; the cursor gets the editing shape.
-Byte RunMenuBar(Byte pageNumber);
+// What the bar shows beside the menu names.
+struct MenuBarStatus {
+    Byte Page;
+    Byte PageCount;
+    bool Overwrite;
+    CountedString ProjectFileName;
+};
+
+// Shows the bar and runs the pull-downs until Enter (the chosen item code) or Esc
+// (NoMenuItem). The screen is put back exactly; the cursor gets the editing shape.
+Byte RunMenuBar(const MenuBarStatus& status);

@@ -27,7 +27,10 @@ class MenuBar : public ::testing::Test {
     // Runs the menu; the item code, or nothing when the script ran out with the menu open.
     std::optional<Byte> Run(Byte page = 1) {
         Byte result = 0;
-        std::optional<int> halted = RunToHalt([&] { result = RunMenuBar(page); });
+        std::optional<int> halted = RunToHalt([&] {
+            result = RunMenuBar(
+                {page, State.PageCount, State.OverwriteMode != 0, State.ProjectFileName});
+        });
         if (halted) return std::nullopt;
         return result;
     }

@@ -1,0 +1,16 @@
+// The last I/O result of the file services: 0 or a DOS error code; reading it resets it.
+#pragma once
+
+int IoResult();
+void SetIoResult(int code);
+
+// For the services themselves: the DOS code of a POSIX error, the result from errno, and
+// the codes that have no POSIX error.
+int DosErrorOf(int err);
+void SetIoResultFromErrno();
+namespace IoError {
+inline constexpr int InvalidDrive = 15;
+inline constexpr int ReadFault = 100;  // a record or block not there in full
+inline constexpr int WriteFault = 101;
+inline constexpr int NotOpen = 103;
+}  // namespace IoError

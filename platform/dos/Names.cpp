@@ -1,0 +1,97 @@
+#include "platform/dos/Names.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <sstream>
+#include <vector>
+
+#include "platform/Cp437.h"
+#include "platform/dos/IoResult.h"
+
+using namespace IoError;
+
+// "C:" and "c:" name the one tree; another letter names a drive that does not exist.
+bool StripDrive(std::string& name, bool& badDrive) {
+    badDrive = false;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        if (std::toupper(static_cast<unsigned char>(name[0])) != 'C') {
+            badDrive = true;
+            return false;
+        }
+        name.erase(0, 2);
+        if (name.empty()) name.assign(1, '/');  // "C:" alone: the root of the one tree
+        return true;
+    }
+    return false;
+}
+
+std::string ToFileSystemName(const CountedString& name) {
+    return cp437::ToUtf8(name);
+}
+CountedString FromFileSystemName(const std::string& utf8) {
+    return cp437::FromUtf8(utf8);
+}
+
+CountedString ExpandFileName(const CountedString& name) {
+    std::string path = name;
+    bool bad;
+    bool hadDrive = StripDrive(path, bad);
+    if (bad) return name;
+    if (path.empty() || (path[0] != '/' && !hadDrive) || (hadDrive && path[0] != '/')) {
+        std::string cwd = CurrentDirectory(0);
+        IoResult();
+        if (cwd.empty() || cwd.back() != '/') cwd += '/';
+        path = cwd + path;
+    }
+    // Resolve "." and ".." by their names.
+    std::vector<std::string> parts;
+    std::stringstream in(path);
+    std::string part;
+    while (std::getline(in, part, '/')) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (const auto& p : parts) out += "/" + p;
+    if (out.empty() || (!path.empty() && path.back() == '/')) out += "/";
+    return out.substr(0, MaxCountedLength);
+}
+
+SplitName SplitPath(const CountedString& path) {
+    SplitName s;
+    std::size_t slash = path.find_last_of("/\\:");
+    std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    s.Dir = path.substr(0, nameStart);
+    std::string rest = path.substr(nameStart);
+    std::size_t dot = rest.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) {
+        s.Name = rest;
+    } else {
+        s.Name = rest.substr(0, dot);
+        s.Ext = rest.substr(dot);
+    }
+    return s;
+}
+
+CountedString CurrentDirectory(int drive) {
+    if (drive != 0 && drive != 3) return (SetIoResult(InvalidDrive)), CountedString{};
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return SetIoResultFromErrno(), CountedString{};
+    return FromFileSystemName(buf);
+}
+
+bool ChangeDirectory(const CountedString& path) {
+    std::string p = path;
+    bool bad;
+    bool hadDrive = StripDrive(p, bad);
+    if (bad) return (SetIoResult(InvalidDrive)), false;
+    if (hadDrive && path.size() == 2) return true;  // "C:": the drive we are on
+    if (::chdir(ToFileSystemName(p).c_str()) != 0) return SetIoResultFromErrno(), false;
+    return true;
+}

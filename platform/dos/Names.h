@@ -1,0 +1,28 @@
+// File names and directories. Every name the programs pass or get is CP437; the file
+// system sees UTF-8. "C:" (any case) stands for the root of the one tree.
+#pragma once
+
+#include <string>
+
+#include "platform/Types.h"
+
+// File names on disk are UTF-8; the programs see CP437.
+std::string ToFileSystemName(const CountedString& cp437Name);
+CountedString FromFileSystemName(const std::string& utf8Name);
+
+// Names: absolute, "." and ".." resolved, case kept; "C:" (any case) stands for the root.
+CountedString ExpandFileName(const CountedString& name);
+struct SplitName {
+    CountedString Dir;  // with trailing "/"
+    CountedString Name;
+    CountedString Ext;  // with its dot, or empty
+};
+SplitName SplitPath(const CountedString& path);
+
+// Directories: drive 0 = current, 3 = C:. Other drives do not exist.
+CountedString CurrentDirectory(int drive = 0);    // I/O result set when it fails
+bool ChangeDirectory(const CountedString& path);  // "C:" changes the drive (always C)
+
+// For the services: takes a leading "C:" off the name (true); another drive letter sets
+// badDrive.
+bool StripDrive(std::string& name, bool& badDrive);

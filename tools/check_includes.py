@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+# Keeps the structure of the sources: every file stands on the floor of its folder, and an
+# include may only point down to a lower floor (or sideways where the table below allows
+# it); no circle between files, counting a header and its source file as one unit; and
+# chatter reaches nothing of presenter. With --draw it prints the structure: the floors
+# and the includes of every file.
+#
+#   check_includes.py SOURCE_DIR [--draw]
+import os
+import re
+import sys
+
+# The floors, lowest first. A folder not named here takes the floor of its parent.
+FLOORS = {
+    "platform": 0,
+    "platform/raster": 1,
+    "platform/backends": 2,  # the speaker and the makers of the backends
+    "platform/terminal": 3,
+    "platform/window": 3,
+    "platform/web": 3,
+    "formats": 4,
+    "ui": 4,
+    "chatter": 4,
+    "state": 5,
+    "editor": 6,
+    "project": 6,
+    "runner": 6,
+    "core": 7,
+    "apps": 8,
+}
+# Includes between modules on one floor that the design allows.
+SIDEWAYS = {
+    ("editor", "project"),  # a brush saves through the project
+    ("project", "runner"),  # picture loading reads the show's BMP
+}
+# What chatter and its program may reach at all.
+CHATTER_MAY_REACH = ("chatter/", "platform/")
+CHATTER_PROGRAM = "apps/chatter"
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def module_of(path):
+    folder = os.path.dirname(path)
+    while folder and folder not in FLOORS:
+        folder = os.path.dirname(folder)
+    return folder or None
+
+
+def unit_of(path):
+    return os.path.splitext(path)[0]
+
+
+def sources(root):
+    found = []
+    for top in sorted({m.split("/")[0] for m in FLOORS}):
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs.sort()
+            for name in sorted(files):
+                if name.endswith((".h", ".cpp")):
+                    found.append(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def includes_of(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        return [i for i in INCLUDE.findall(f.read()) if module_of(i) is not None]
+
+
+def circles(edges):
+    # Tarjan's strongly connected components; a component of more than one unit is a circle.
+    index, low, stack, on, out = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(edges.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            comp = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                comp.append(w)
+                if w == v:
+                    break
+            if len(comp) > 1:
+                out.append(sorted(comp))
+
+    sys.setrecursionlimit(10000)
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    return out
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__ or "usage: check_includes.py SOURCE_DIR [--draw]", file=sys.stderr)
+        return 2
+    root = sys.argv[1]
+    draw = "--draw" in sys.argv[2:]
+    files = sources(root)
+    problems = []
+    edges = {}
+    table = {}
+    for path in files:
+        src_mod = module_of(path)
+        incs = includes_of(root, path)
+        table[path] = incs
+        for inc in incs:
+            if not os.path.exists(os.path.join(root, inc)):
+                problems.append(f"{path}: includes {inc}, which does not exist")
+                continue
+            dst_mod = module_of(inc)
+            if unit_of(inc) != unit_of(path):
+                edges.setdefault(unit_of(path), set()).add(unit_of(inc))
+            if dst_mod == src_mod or FLOORS[dst_mod] < FLOORS[src_mod]:
+                continue
+            if (src_mod, dst_mod) in SIDEWAYS:
+                continue
+            way = "sideways" if FLOORS[dst_mod] == FLOORS[src_mod] else "up"
+            problems.append(
+                f"{path} (floor {FLOORS[src_mod]}, {src_mod}) includes {inc} "
+                f"(floor {FLOORS[dst_mod]}, {dst_mod}): runs {way}"
+            )
+    for comp in circles(edges):
+        problems.append("circle between " + " -> ".join(comp))
+    # Everything chatter reaches, through any chain of includes.
+    start = [unit_of(p) for p in files if unit_of(p) == CHATTER_PROGRAM or p.startswith("chatter/")]
+    seen, todo = set(start), list(start)
+    while todo:
+        for w in edges.get(todo.pop(), ()):
+            if w not in seen:
+                seen.add(w)
+                todo.append(w)
+    for unit in sorted(seen):
+        if unit != CHATTER_PROGRAM and not unit.startswith(CHATTER_MAY_REACH):
+            problems.append(f"chatter reaches {unit}, which is presenter's")
+
+    if draw:
+        by_floor = {}
+        for m, f in FLOORS.items():
+            by_floor.setdefault(f, []).append(m)
+        print("Floors (an include points only to a lower floor):")
+        for f in sorted(by_floor, reverse=True):
+            print(f"  {f}: " + ", ".join(sorted(by_floor[f])))
+        print("\nIncludes of every file (floor, file: includes):")
+        for path in files:
+            incs = ", ".join(table[path]) or "-"
+            print(f"  {FLOORS[module_of(path)]} {path}: {incs}")
+        print()
+    for p in problems:
+        print("include check: " + p, file=sys.stderr)
+    if not problems:
+        print(f"include check: {len(files)} files, {len(edges)} units with includes: "
+              "every include points down, no circle")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
