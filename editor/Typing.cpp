@@ -138,7 +138,8 @@ void BackspaceKey() {
     MoveRowTail(1, row, prev + 1, row - 1);  // leading blanks included
     DeleteRow(row);
     State.CursorRow = static_cast<std::int16_t>(row - 1);
-    State.CursorCol = static_cast<std::int16_t>(prev + 1);
+    // Under a full row the cursor stays in its last column.
+    State.CursorCol = static_cast<std::int16_t>(std::min(prev + 1, ScreenCols));
 }
 
 void DeleteKey() {
