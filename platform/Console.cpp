@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -43,7 +44,7 @@ ConsoleState& Con() {
 
 std::atomic<bool> endRequested{false};
 bool midExtendedKey = false;  // the last key read was the 0 of an extended key
-void (*emergencyHandler)() = nullptr;
+std::string (*emergencyHandler)() = nullptr;
 
 int AreaWidth() {
     return Con().right - Con().left + 1;
@@ -366,11 +367,18 @@ void ResetConsole() {
     ClearKeyQueue();
 }
 
-void SetEmergencyHandler(void (*handler)()) {
+void SetEmergencyHandler(std::string (*handler)()) {
     emergencyHandler = handler;
 }
-void RunEmergencyHandler() {
-    if (emergencyHandler) emergencyHandler();
+std::string RunEmergencyHandler() {
+    return emergencyHandler ? emergencyHandler() : std::string();
+}
+void EndKeepingWork() {
+    std::string failure = RunEmergencyHandler();
+    if (failure.empty()) Halt(0);
+    ShutdownBackend();  // the terminal's own screen again, where the reason can be read
+    std::fprintf(stderr, "presenter: %s\n", failure.c_str());
+    Halt(1);
 }
 
 bool EndRequested() {

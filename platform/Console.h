@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/Display.h"
@@ -100,5 +101,9 @@ void RequestEnd();
 
 // Called in an orderly place (never inside a signal handler) when the program must end at
 // once with nobody to ask (the terminal hung up, SIGTERM): keeps the user's unsaved work.
-void SetEmergencyHandler(void (*handler)());
-void RunEmergencyHandler();
+// It gives an empty text when the work is kept (or there is none), else the reason (UTF-8).
+void SetEmergencyHandler(std::string (*handler)());
+std::string RunEmergencyHandler();
+// Ends the program at once: the work is kept first; when it cannot be, the reason goes to
+// stderr after the display is put back, and the exit code is 1.
+[[noreturn]] void EndKeepingWork();

@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/FileReplacement.h"
 #include "project/FileDialog.h"
 #include "project/ProjectFileNames.h"
 #include "state/ProgramState.h"
@@ -145,35 +146,32 @@ bool AskSaveName() {
     return true;
 }
 
-bool WriteAllPages(RecordFile& file) {
+bool WriteAllPages(FileReplacement& file) {
     for (int i = 1; i <= State.PageCount; ++i)
-        if (!file.Write(Page(i).Bytes.data())) return false;
-    return file.Flush();
+        if (!file.Write(std::int64_t{i - 1} * ProjectRecordSize, Page(i).Bytes.data(),
+                        ProjectRecordSize))
+            return false;
+    return true;
 }
 
-// The complete temporary file takes the project's name; the previous file becomes the
-// backup. The project name is without a file only between two renames.
-bool PutInPlace(const CountedString& temporary, const CountedString& target, bool backup) {
-    if (FileExists(target)) {
-        if (backup) {
-            EraseFile(BackupName(target));
-            RenameFile(target, BackupName(target));
-        }
-        // No backup could be made: the new version replaces the old one.
-        if (FileExists(target)) EraseFile(target);
-    }
-    bool done = RenameFile(temporary, target);
-    // The previous version goes back under its own name.
-    if (!done && backup && !FileExists(target)) RenameFile(BackupName(target), target);
-    IoResult();
-    return done;
+// The refusals before anything is written; true when the file may be replaced.
+bool MaySaveUnder(const CountedString& name, bool& readOnly) {
+    readOnly = IsReadOnlyFile(name);
+    // An empty name would make a hidden file that the file dialog never shows.
+    return !SplitPath(name).Name.empty() && !readOnly;
 }
 
 }  // namespace
 
 void InitProjectFiles() {
     readingPages = false;
-    SetEmergencyHandler(EmergencySave);
+    SetEmergencyHandler([] {
+        if (EmergencySave()) return std::string();
+        // Nobody is left to ask: the one who ended the program reads it on stderr.
+        return ToFileSystemName(
+            "Die ungespeicherten Änderungen konnten nicht gesichert werden, weder in "_cp.str() +
+            RecoveryName(State.ProjectFileName) + " noch im aktuellen Ordner.");
+    });
 }
 
 void NewProject() {
@@ -208,6 +206,8 @@ bool LoadProject(bool replace) {
     const bool read = State.PageCount > before;
     // The combined project exists in no file yet: ending must not drop it without a question.
     if (!replace && read) State.ProjectSaved = 0;
+    // Nothing added: the project is still the one it was, under its own name.
+    if (!replace && !read) State.ProjectFileName = previous;
     State.CurrentPage = 1;
     State.CursorCol = 1;
     State.CursorRow = 1;
@@ -232,20 +232,26 @@ bool LoadProject(bool replace) {
 bool SaveProject(bool askName) {
     StorePage(State.CurrentPage);
     const CountedString previous = State.ProjectFileName;
-    RecordFile file;
-    CountedString temporary;
+    FileReplacement file;
     for (;;) {
         if (askName && !AskSaveName()) {
             State.ProjectFileName = previous;
             return false;
         }
-        temporary = TemporaryName(State.ProjectFileName);
-        // A read-only project is protected from being replaced; an empty name would make
-        // a hidden file that the file dialog never shows.
-        if (!SplitPath(State.ProjectFileName).Name.empty() &&
-            !IsReadOnlyFile(State.ProjectFileName) && file.Create(temporary, ProjectRecordSize))
+        bool readOnly = false;
+        if (MaySaveUnder(State.ProjectFileName, readOnly) && file.Begin(State.ProjectFileName))
             break;
         IoResult();
+        if (readOnly) {
+            // The file is protected from being replaced: another name is the way on.
+            if (!MessageBox("Projekt ist schreibgeschützt und kann nicht gespeichert werden!"_cp,
+                            EndHint, "Speichern unter mit [<─┘]"_cp)) {
+                State.ProjectFileName = previous;
+                return false;
+            }
+            askName = true;
+            continue;
+        }
         if (!MessageBox("Projekt kann nicht gespeichert werden!"_cp, EndHint, AgainHint)) {
             State.ProjectFileName = previous;
             return false;
@@ -255,14 +261,11 @@ bool SaveProject(bool askName) {
     bool written = false;
     for (int i = 1; i <= State.PageCount;) {
         ShowProgress(progress, "Seite: ", i, State.PageCount);
-        file.Seek(i - 1);
-        bool ok = file.Write(Page(i).Bytes.data());
-        if (ok && i == State.PageCount) {
-            // Done only when every byte is on the disk and the file carries the name.
-            ok = file.Flush();
-            file.Close();
-            ok = ok && PutInPlace(temporary, State.ProjectFileName, true);
-        }
+        bool ok = file.Write(std::int64_t{i - 1} * ProjectRecordSize, Page(i).Bytes.data(),
+                             ProjectRecordSize);
+        // Done only when every byte is on the disk and the file carries the name; the
+        // previous file becomes the backup by a second name, never by leaving this one.
+        if (ok && i == State.PageCount) ok = file.Commit(BackupName(State.ProjectFileName));
         IoResult();
         if (ok) {
             written = i == State.PageCount;
@@ -271,17 +274,13 @@ bool SaveProject(bool askName) {
         }
         if (!MessageBox("Es gibt Probleme beim Speichern auf Disk!"_cp, EndHint, AgainHint)) break;
         if (!file.IsOpen()) {
-            // The last step failed: a flush that failed once proves nothing, so write it all.
-            if (!file.Create(temporary, ProjectRecordSize)) IoResult();
+            // The last step failed: a sync that failed once proves nothing, so write it all.
+            if (!file.Begin(State.ProjectFileName)) IoResult();
             i = 1;
         }
     }
-    file.Close();
-    if (!written) {
-        // The previous file is untouched; the unfinished one goes.
-        EraseFile(temporary);
-        IoResult();
-    }
+    // An unfinished new file goes; the previous file was never touched.
+    file.Abandon();
     State.ProjectSaved = written ? 1 : 0;
     Delay(1000);
     CloseWindow(progress);
@@ -291,23 +290,23 @@ bool SaveProject(bool askName) {
 
 namespace {
 bool WriteRecoveryFile(const CountedString& target) {
-    const CountedString temporary = TemporaryName(target);
-    RecordFile file;
-    bool done = file.Create(temporary, ProjectRecordSize) && WriteAllPages(file);
-    file.Close();
-    done = done && PutInPlace(temporary, target, false);
-    if (!done) EraseFile(temporary);
+    FileReplacement file;
+    bool done = file.Begin(target) && WriteAllPages(file) && file.Commit("");
     IoResult();
     return done;
 }
 }  // namespace
 
-void EmergencySave() {
-    if (State.ProjectSaved || State.PageCount == 0) return;
+bool EmergencySave() {
+    if (State.ProjectSaved || State.PageCount == 0) return true;
     if (!readingPages && State.CurrentPage >= 1 && State.CurrentPage <= State.PageCount)
         StorePage(State.CurrentPage);
     const CountedString beside = RecoveryName(State.ProjectFileName);
-    // A project in a folder nobody may write to is kept in the current directory.
-    if (!WriteRecoveryFile(beside))
-        WriteRecoveryFile(ExpandFileName(SplitPath(beside).Name + ".SAV"));
+    if (WriteRecoveryFile(beside)) return true;
+    // A project in a folder nobody may write to is kept in the current directory, where
+    // there is one (a name against an unknown directory would land in the root).
+    CountedString here = CurrentDirectory();
+    if (IoResult() != 0 || here.empty()) return false;
+    if (here.back() != '/') here += '/';
+    return WriteRecoveryFile(here + SplitPath(beside).Name + ".SAV");
 }

@@ -21,5 +21,6 @@ bool LoadProject(bool replace);
 bool SaveProject(bool askName);
 
 // Stores the page on the screen and writes the whole project to the recovery file, when
-// there are unsaved changes. Never writes over the project file.
-void EmergencySave();
+// there are unsaved changes. Never writes over the project file. False when the changes
+// could be written nowhere.
+bool EmergencySave();

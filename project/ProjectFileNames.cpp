@@ -15,11 +15,6 @@ CountedString RecoveryName(const CountedString& path) {
     return name == path ? path + ".SAV" : name;
 }
 
-CountedString TemporaryName(const CountedString& path) {
-    SplitName s = SplitPath(path);
-    return s.Dir + "." + s.Name + s.Ext + ".tmp";
-}
-
 CountedString ShortenFront(const CountedString& text, std::size_t room) {
     if (text.size() <= room) return text;
     if (room <= 3) return text.substr(text.size() - room);

@@ -1,5 +1,5 @@
-// The names around a project file: its backup, its recovery file, the temporary file a save
-// writes first, and names shortened to fit a message.
+// The names around a project file: its backup, its recovery file and names shortened to fit a
+// message.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,6 @@ inline constexpr int ProjectRecordSize = 4096;
 CountedString BackupName(const CountedString& path);
 // The path with its extension replaced by ".SAV"; never the path itself.
 CountedString RecoveryName(const CountedString& path);
-// A hidden file beside the path: a save writes there and renames it when it is complete.
-CountedString TemporaryName(const CountedString& path);
 
 // The text cut at its start to at most room characters, "..." marking the cut.
 CountedString ShortenFront(const CountedString& text, std::size_t room);

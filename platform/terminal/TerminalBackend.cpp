@@ -329,8 +329,7 @@ void TerminalBackend::Deliver(const KeyOutput& keys) {
 }
 
 void TerminalBackend::EndAtOnce() {
-    RunEmergencyHandler();
-    Halt(0);
+    EndKeepingWork();
 }
 
 void TerminalBackend::HandleSignals() {

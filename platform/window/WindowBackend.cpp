@@ -124,8 +124,7 @@ void CatchEndSignals() {
 void WindowBackend::TakeEndSignal() {
     if (!endSignal) return;
     endSignal = 0;
-    RunEmergencyHandler();
-    Halt(0);
+    EndKeepingWork();
 }
 
 void WindowBackend::SleepMs(unsigned ms) {

@@ -233,23 +233,31 @@ TEST_F(WindowBackendTest, ClosingTheWindowReachesTheProgramAsAnEndRequest) {
 }
 
 TEST_F(WindowBackendTest, ATermSignalKeepsTheWorkThenEndsTheProgram) {
-    static bool kept = false;
-    kept = false;
-    SetEmergencyHandler([] { kept = true; });
-    struct Ended {
-        int code;
-    };
-    SetHaltHandler([](int code) { throw Ended{code}; });
-    ::raise(SIGTERM);  // noted only: nothing happens inside the handler
-    EXPECT_FALSE(kept);
-    int code = -1;
-    try {
-        window->PollInput(10);
-    } catch (const Ended& e) {
-        code = e.code;
+    // The work kept: exit code 0; the work could not be written: exit code 1.
+    static bool kept = false, fails = false;
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the work cannot be kept" : "the work is kept");
+        kept = false;
+        fails = failing;
+        SetEmergencyHandler([] {
+            kept = true;
+            return std::string(fails ? "Die Arbeit konnte nicht gesichert werden" : "");
+        });
+        struct Ended {
+            int code;
+        };
+        SetHaltHandler([](int code) { throw Ended{code}; });
+        ::raise(SIGTERM);  // noted only: nothing happens inside the handler
+        EXPECT_FALSE(kept);
+        int code = -1;
+        try {
+            window->PollInput(10);
+        } catch (const Ended& e) {
+            code = e.code;
+        }
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(code, failing ? 1 : 0);
     }
-    EXPECT_TRUE(kept);
-    EXPECT_EQ(code, 0);
     SetEmergencyHandler(nullptr);
     SetHaltHandler(nullptr);
 }

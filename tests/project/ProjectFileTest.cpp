@@ -301,12 +301,27 @@ TEST_F(ProjectTest, AReadOnlyProjectLoadsButIsNeverReplaced) {
     ExpectReturns([] { EXPECT_TRUE(LoadProject(true)); });
     EXPECT_EQ(State.PageCount, 2);
     EXPECT_EQ(RecordsOf(1, 2), pages);
-    backend->Key(KeyEnter).Key(KeyEsc);  // the retry is refused too
+    // F1 is refused with the reason; Esc leaves everything as it was.
+    backend->Key(KeyEsc);
     ExpectReturns([] { EXPECT_FALSE(SaveProject(false)); });
-    EXPECT_TRUE(backend->Showed("Projekt kann nicht gespeichert werden!"));
+    EXPECT_TRUE(
+        backend->Showed("Projekt ist schreibgeschützt und kann nicht gespeichert werden!"_cp));
+    EXPECT_TRUE(backend->Showed("Speichern unter mit [<─┘]"_cp));
+    EXPECT_EQ(State.ProjectFileName, Dir() + "Fest.ZOK");
     EXPECT_EQ(ReadFile(dir / "Fest.ZOK"), pages);
     EXPECT_EQ(ReadFile(dir / "Fest.BAK"), "alt");
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"Fest.BAK", "Fest.ZOK"}));
+    // Enter there asks for another name, which saves; a read-only name asks again.
+    backend->screens.clear();
+    backend->Key(KeyEnter);
+    for (char c : std::string(" Kopie")) backend->Key(static_cast<Byte>(c));
+    backend->Key(KeyEnter);
+    ExpectReturns([] { EXPECT_TRUE(SaveProject(false)); });
+    EXPECT_TRUE(backend->Showed(" Projekt speichern "));
+    EXPECT_EQ(State.ProjectFileName, Dir() + "Fest Kopie.ZOK");
+    EXPECT_EQ(ReadFile(dir / "Fest Kopie.ZOK"), pages);
+    EXPECT_EQ(ReadFile(dir / "Fest.ZOK"), pages);
+    EXPECT_EQ(ReadFile(dir / "Fest.BAK"), "alt");
 }
 
 TEST_F(ProjectTest, LoadingStopsAt125PagesWithANotice) {
@@ -326,6 +341,17 @@ TEST_F(ProjectTest, LoadingStopsAt125PagesWithANotice) {
     ExpectReturns([] { EXPECT_TRUE(LoadProject(false)); });
     EXPECT_EQ(State.PageCount, 125);
     EXPECT_EQ(RecordsOf(121, 125), big.substr(0, 5 * 4096));
+    EXPECT_TRUE(backend->scriptDone());
+
+    // A full project adds nothing and keeps its own name, so F1 cannot write over the other.
+    State.ProjectFileName = Dir() + "Voll.ZOK";
+    State.ProjectSaved = 1;
+    Pick(1);
+    backend->Key(KeyEnter);
+    ExpectReturns([] { EXPECT_FALSE(LoadProject(false)); });
+    EXPECT_EQ(State.PageCount, 125);
+    EXPECT_EQ(State.ProjectFileName, Dir() + "Voll.ZOK");
+    EXPECT_TRUE(State.ProjectSaved);
     EXPECT_TRUE(backend->scriptDone());
 }
 
@@ -395,7 +421,7 @@ TEST_F(ProjectTest, TheEmergencySaveWritesTheRecoveryFileBesideTheProject) {
     State.ProjectSaved = 0;
     State.ProjectFileName = Dir() + "Mein.ZOK";
     WriteFile(dir / "Mein.ZOK", "die alte Fassung");
-    RunEmergencyHandler();
+    EXPECT_EQ(RunEmergencyHandler(), "");
     EXPECT_EQ(ReadFile(dir / "Mein.SAV"), RecordsOf(1, 2));
     EXPECT_EQ(Page(2).CharAt(3, 3), 'N');
     EXPECT_EQ(ReadFile(dir / "Mein.ZOK"), "die alte Fassung");
@@ -406,8 +432,14 @@ TEST_F(ProjectTest, TheEmergencySaveWritesTheRecoveryFileBesideTheProject) {
     fs::current_path(dir / "hier");
     WriteFile(dir / "Ordner", "eine Datei");
     State.ProjectFileName = Dir() + "Ordner/Mein.ZOK";
-    RunEmergencyHandler();
+    EXPECT_EQ(RunEmergencyHandler(), "");
     EXPECT_EQ(ReadFile(dir / "hier" / "Mein.SAV"), RecordsOf(1, 2));
+    // Nowhere to write (the current directory is gone as well): the reason names the file.
+    fs::create_directory(dir / "weg");
+    fs::current_path(dir / "weg");
+    fs::remove(dir / "weg");
+    EXPECT_FALSE(EmergencySave());
+    EXPECT_NE(RunEmergencyHandler().find("Ordner/Mein.SAV"), std::string::npos);
     fs::current_path(dir);
 
     fs::remove(dir / "hier" / "Mein.SAV");
@@ -423,7 +455,6 @@ TEST(ProjectFileNamesTest, BackupAndRecoveryNamesStayBesideTheProject) {
     EXPECT_EQ(BackupName("/pres.d/DEMO"), "/pres.d/DEMO.BAK");
     EXPECT_EQ(RecoveryName("/pres/DEMO.ZOK"), "/pres/DEMO.SAV");
     EXPECT_EQ(RecoveryName("/pres/DEMO.SAV"), "/pres/DEMO.SAV.SAV");  // never the project
-    EXPECT_EQ(TemporaryName("/pres/DEMO.ZOK"), "/pres/.DEMO.ZOK.tmp");
 }
 
 }  // namespace

@@ -1,0 +1,229 @@
+#include "platform/FileReplacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "platform/Dos.h"
+
+namespace {
+
+ReplacementStepHook stepHook = nullptr;
+
+void Step(ReplacementStep s) {
+    if (stepHook) stepHook(s);
+}
+
+constexpr int WriteFault = 101;
+constexpr int InvalidDrive = 15;
+
+// The DOS code of the error in errno, as the other file services give it.
+bool Fail() {
+    switch (errno) {
+        case ENOENT:
+            SetIoResult(2);
+            break;
+        case ENOTDIR:
+            SetIoResult(3);
+            break;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            SetIoResult(WriteFault);
+            break;
+        case EMFILE:
+        case ENFILE:
+            SetIoResult(4);
+            break;
+        default:
+            SetIoResult(5);
+    }
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Names for new files beside path: first the plain hidden name, then ones nobody can guess.
+std::string CandidateName(const std::string& path, int attempt, const char* kind) {
+    std::string base = FolderOf(path) + "/." + LeafOf(path);
+    if (attempt == 0) return base + kind;
+    static std::mt19937_64 random{std::random_device{}()};
+    return base + "." + std::to_string(random() % 1000000000) + kind;
+}
+
+constexpr int Attempts = 100;
+
+// Opens a file that did not exist before at a name beside path; -1 with errno on failure.
+int CreateExclusive(const std::string& path, const char* kind, std::string& name) {
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        name = CandidateName(path, attempt, kind);
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        // Something stands there (a file, a link, a folder): never ours, so try another.
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::int64_t offset, const char* data, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd, data, n, offset);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return Fail();
+        if (w == 0) return SetIoResult(WriteFault), false;
+        data += w, n -= static_cast<std::size_t>(w), offset += w;
+    }
+    return true;
+}
+
+bool SyncFolder(const std::string& path) {
+    int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Fail();
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!ok) Fail();
+    ::close(fd);
+    return ok;
+}
+
+// A copy of the file at from under a new name of our own beside to, renamed to to.
+bool CopyAsBackup(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::string name;
+    int out = CreateExclusive(to, ".tmp", name);
+    bool ok = out >= 0;
+    char buffer[65536];
+    for (std::int64_t at = 0; ok;) {
+        ssize_t r = ::read(in, buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            ok = r == 0;
+            break;
+        }
+        ok = WriteAll(out, at, buffer, static_cast<std::size_t>(r));
+        at += r;
+    }
+    ::close(in);
+    if (out >= 0) {
+        ok = ok && ::fsync(out) == 0;
+        ::close(out);
+        ok = ok && ::rename(name.c_str(), to.c_str()) == 0;
+        if (!ok) ::unlink(name.c_str());
+    }
+    return ok;
+}
+
+// The previous file under the backup name as well: a second link, a copy where the file
+// system has none. The old backup stays until the new one replaces it in one rename.
+void MakeBackup(const std::string& target, const std::string& backup) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        std::string name = CandidateName(backup, attempt, ".lnk");
+        if (::link(target.c_str(), name.c_str()) == 0) {
+            if (::rename(name.c_str(), backup.c_str()) != 0) ::unlink(name.c_str());
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK ||
+        errno == EXDEV)
+        CopyAsBackup(target, backup);
+}
+
+// Native name of a CP437 path: absolute, without the "C:" of the one drive.
+bool NativeName(const CountedString& name, std::string& native) {
+    CountedString full = ExpandFileName(name);
+    if (full.empty() || full[0] != '/') return SetIoResult(InvalidDrive), false;
+    native = ToFileSystemName(full);
+    return true;
+}
+
+}  // namespace
+
+void SetReplacementStepHook(ReplacementStepHook hook) {
+    stepHook = hook;
+}
+
+bool FileReplacement::Begin(const CountedString& target) {
+    Abandon();
+    if (!NativeName(target, target_)) return false;
+    if (!LeafOf(target_).size()) return SetIoResult(5), false;
+    fd_ = CreateExclusive(target_, ".tmp", temporary_);
+    if (fd_ < 0) {
+        temporary_.clear();
+        return Fail();
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+        Fail();
+        Abandon();
+        return false;
+    }
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    // The new version is no more open to others than the old one was.
+    struct stat old;
+    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd_, old.st_mode & 0777);
+    Step(ReplacementStep::Created);
+    return true;
+}
+
+bool FileReplacement::Write(std::int64_t offset, const void* data, std::size_t n) {
+    if (fd_ < 0) return SetIoResult(103), false;
+    return WriteAll(fd_, offset, static_cast<const char*>(data), n);
+}
+
+bool FileReplacement::Commit(const CountedString& backup) {
+    if (fd_ < 0) return SetIoResult(103), false;
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+        Fail();
+        Abandon();
+        return false;
+    }
+    Step(ReplacementStep::Synced);
+    std::string backupName;
+    if (!backup.empty() && NativeName(backup, backupName)) {
+        MakeBackup(target_, backupName);
+        Step(ReplacementStep::BackupMade);
+    }
+    IoResult();  // a backup that could not be made is not the replacement's failure
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        Fail();
+        Abandon();
+        return false;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    temporary_.clear();
+    Step(ReplacementStep::Renamed);
+    bool synced = SyncFolder(target_);
+    Step(ReplacementStep::FolderSynced);
+    return synced;
+}
+
+void FileReplacement::Abandon() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (temporary_.empty()) return;
+    // Only the file we made: someone may have put another in its place meanwhile.
+    struct stat st;
+    if (::lstat(temporary_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_)
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
