@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <random>
 
-#include "platform/Dos.h"
+#include "platform/dos/IoResult.h"
+#include "platform/dos/Names.h"
 
 namespace {
 
@@ -17,30 +18,10 @@ void Step(ReplacementStep s) {
     if (stepHook) stepHook(s);
 }
 
-constexpr int WriteFault = 101;
-constexpr int InvalidDrive = 15;
+using IoError::WriteFault;
 
-// The DOS code of the error in errno, as the other file services give it.
 bool Fail() {
-    switch (errno) {
-        case ENOENT:
-            SetIoResult(2);
-            break;
-        case ENOTDIR:
-            SetIoResult(3);
-            break;
-        case ENOSPC:
-        case EFBIG:
-        case EDQUOT:
-            SetIoResult(WriteFault);
-            break;
-        case EMFILE:
-        case ENFILE:
-            SetIoResult(4);
-            break;
-        default:
-            SetIoResult(5);
-    }
+    SetIoResultFromErrno();
     return false;
 }
 
@@ -146,7 +127,7 @@ void MakeBackup(const std::string& target, const std::string& backup) {
 // Native name of a CP437 path: absolute, without the "C:" of the one drive.
 bool NativeName(const CountedString& name, std::string& native) {
     CountedString full = ExpandFileName(name);
-    if (full.empty() || full[0] != '/') return SetIoResult(InvalidDrive), false;
+    if (full.empty() || full[0] != '/') return SetIoResult(IoError::InvalidDrive), false;
     native = ToFileSystemName(full);
     return true;
 }
@@ -183,12 +164,12 @@ bool FileReplacement::Begin(const CountedString& target) {
 }
 
 bool FileReplacement::Write(std::int64_t offset, const void* data, std::size_t n) {
-    if (fd_ < 0) return SetIoResult(103), false;
+    if (fd_ < 0) return SetIoResult(IoError::NotOpen), false;
     return WriteAll(fd_, offset, static_cast<const char*>(data), n);
 }
 
 bool FileReplacement::Commit(const CountedString& backup) {
-    if (fd_ < 0) return SetIoResult(103), false;
+    if (fd_ < 0) return SetIoResult(IoError::NotOpen), false;
     if (::fsync(fd_) != 0 && errno != EINVAL) {
         Fail();
         Abandon();
