@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/ArtFiles.h"
+#include "formats/ArtPages.h"
 
 inline constexpr Byte BlankChar = 32;
 inline constexpr Byte BlankAttr = 7;

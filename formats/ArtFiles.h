@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/ArtPages.h"
 #include "platform/Types.h"
 
 enum class ArtFormat { None, Ansi, Bin, XBin };
@@ -17,16 +18,7 @@ enum class ArtFormat { None, Ansi, Bin, XBin };
 // None for a project file and for anything that is not art.
 ArtFormat DetectArtFormat(std::span<const Byte> bytes, std::string_view fileName);
 
-// An art file cut into pages of 25 rows: the first 80 columns, the last page filled with
-// blanks, at most MaxArtPages pages. Notices are German CP437 texts for the user, each
-// said once (wider art cut, more pages than fit, iCE colours that blink here, a palette or
-// font in the file that is not used).
-inline constexpr int MaxArtPages = 125;
-struct ArtPages {
-    std::vector<ScreenImage> Pages;
-    std::vector<std::string> Notices;
-    std::string Title;  // from SAUCE, blanks at the end cut; empty without one
-};
+// The art cut into pages (formats/ArtPages.h) with its notices and title.
 // False only for bytes that are no art of the given format (a broken XBin header, say);
 // every other oddity of a file is mended and, where the user should know, noticed.
 bool ReadArt(std::span<const Byte> bytes, ArtFormat format, ArtPages& out);
