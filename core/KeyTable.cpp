@@ -9,6 +9,7 @@
 #include "project/ProjectFile.h"
 #include "runner/JumpData.h"
 #include "runner/PageCommands.h"
+#include "state/History.h"
 #include "state/ProgramState.h"
 
 namespace {
@@ -44,6 +45,9 @@ const KeyCommand Keys[] = {
     {true, Scan::Del, DeleteKey},
     {true, Scan::F9, EditJumpData},
     {true, Scan::F10, TestPageCommands},
+    // Control keys that typed nothing before.
+    {false, KeyCtrlZ, [] { Undo(); }},
+    {false, KeyCtrlY, [] { Redo(); }},
 };
 
 }  // namespace

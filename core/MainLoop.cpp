@@ -4,6 +4,7 @@
 #include "core/EndProgram.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
+#include "state/History.h"
 #include "state/ProgramState.h"
 #include "ui/MenuBar.h"
 
@@ -28,16 +29,25 @@ void RunPass() {
         EndProgram();
     }
     GotoXY(State.CursorCol, State.CursorRow);
-    if (KeyPressed()) RunWaitingKey();
+    // Each command is one step of the history: what it changed can be undone.
+    if (KeyPressed()) {
+        BeginStep();
+        RunWaitingKey();
+        EndStep();
+    }
     // Polled, not waited for: holding Alt opens the menu without a key, and it opens again
     // after a command while Alt is still held.
-    if (AltHeld())
+    if (AltHeld()) {
+        BeginStep();
         RunMenuCommand(RunMenuBar(
             {State.CurrentPage, State.PageCount, State.OverwriteMode != 0, State.ProjectFileName}));
+        EndStep();
+    }
 }
 
 }  // namespace
 
 void MainLoop() {
+    ResetHistory();  // the project as the start left it cannot be undone
     for (;;) RunPass();
 }

@@ -8,6 +8,7 @@
 #include "platform/FileReplacement.h"
 #include "project/FileDialog.h"
 #include "project/ProjectFileNames.h"
+#include "state/History.h"
 #include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
@@ -182,6 +183,7 @@ void NewProject() {
     State.ProjectFileName = ExpandFileName("Neu.ZOK");
     StartWithBlankPage();
     ShowPage(1);
+    NoteProjectReplaced();
 }
 
 bool LoadProject(bool replace) {
@@ -200,7 +202,10 @@ bool LoadProject(bool replace) {
     Window progress = OpenProgressWindow(30, 16, " Laden ");
     readingPages = true;
     const int before = replace ? 0 : State.PageCount;
-    if (replace) ReleasePages();
+    if (replace) {
+        ReleasePages();
+        NoteProjectReplaced();
+    }
     ReadPages(file, progress);
     readingPages = false;
     const bool read = State.PageCount > before;
@@ -282,6 +287,7 @@ bool SaveProject(bool askName) {
     // An unfinished new file goes; the previous file was never touched.
     file.Abandon();
     State.ProjectSaved = written ? 1 : 0;
+    if (written) NoteProjectSaved();
     Delay(1000);
     CloseWindow(progress);
     SetCursorShape(0);
