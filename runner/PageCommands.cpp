@@ -63,9 +63,19 @@ PageCommandKind FindPageCommandIn(const Byte* screen, CountedString& argument) {
     return kind;
 }
 
+CountedString PageCommandFile(const CountedString& name) {
+    bool absolute = !name.empty() && (name[0] == '/' || (name.size() >= 2 && name[1] == ':'));
+    if (name.empty() || absolute || FileExists(name)) return name;
+    // A show moved or sent with its pictures and programs keeps them beside its project file.
+    CountedString beside = SplitPath(ExpandFileName(State.ProjectFileName)).Dir + name;
+    return FileExists(beside) ? beside : name;
+}
+
 PageCommandKind FindPageCommand(CountedString& argument) {
     StorePage(State.CurrentPage);
-    return FindPageCommandIn(Page(State.CurrentPage).Screen(), argument);
+    PageCommandKind kind = FindPageCommandIn(Page(State.CurrentPage).Screen(), argument);
+    if (kind == PictureCommand || kind == ProgramCommand) argument = PageCommandFile(argument);
+    return kind;
 }
 
 void TestPageCommands() {

@@ -12,8 +12,13 @@ enum PageCommandKind : Byte {
     ProgramCommand = 3
 };
 
-// Stores the current page first, then reads the command of its record.
+// Stores the current page first, then reads the command of its record; the file of a
+// picture or program command is found by PageCommandFile.
 PageCommandKind FindPageCommand(CountedString& argument);
+
+// The file a page command names: a relative name that the current directory does not hold
+// is taken from the project file's folder, where it is there; otherwise the name as written.
+CountedString PageCommandFile(const CountedString& name);
 
 // The same search over one screen image.
 PageCommandKind FindPageCommandIn(const Byte* screen, CountedString& argument);

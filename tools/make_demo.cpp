@@ -5,8 +5,10 @@
 //   make_demo PAGES_DIR PROJECT_FILE PICTURE_FILE PICTURE_PATH CHATTER_PATH
 //
 // PICTURE_PATH and CHATTER_PATH are the paths the page commands name ({picture} and
-// {chatter} in the sources); they are checked to survive the page command reading, so a
-// path with a blank is refused here rather than failing in the show.
+// {chatter} in the sources); a relative one is found beside the project file when the
+// current directory does not hold it, so the show's folder can be moved. They are checked
+// to survive the page command reading, so a path with a blank is refused here rather than
+// failing in the show.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>

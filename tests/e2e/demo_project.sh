@@ -57,10 +57,11 @@ offset=$(number "$picture" 10 4)
 [ "$(stat -c %s "$picture")" -eq $((offset + 320 * 480)) ] || fail "picture size does not match its rows"
 
 # --- the page commands name what the build made ---
-grep -q "^GRAFIKDATEI:$build/demo/DEMO.BMP " <<<"$(row1 "$project" 8 80)" ||
-    fail "page 8 does not show $build/demo/DEMO.BMP: $(row1 "$project" 8 80)"
-grep -q "^PROGRAMMDATEI:$build/chatter " <<<"$(row1 "$project" 11 80)" ||
-    fail "page 11 does not start $build/chatter: $(row1 "$project" 11 80)"
+# Relative to the show's folder, so that the folder can be moved and sent.
+grep -q "^GRAFIKDATEI:DEMO.BMP " <<<"$(row1 "$project" 8 80)" ||
+    fail "page 8 does not show DEMO.BMP beside it: $(row1 "$project" 8 80)"
+grep -q "^PROGRAMMDATEI:\.\./chatter " <<<"$(row1 "$project" 11 80)" ||
+    fail "page 11 does not start ../chatter: $(row1 "$project" 11 80)"
 grep -q "^SOUND:C-D-E" <<<"$(row1 "$project" 9 80)" || fail "page 9 has no melody"
 [ -x "$build/chatter" ] || fail "$build/chatter is not a program"
 
@@ -91,7 +92,7 @@ refuse "a page of 24 rows" 03-farben.page '/^text:/{n;d}' /x.bmp "25 text rows"
 
 # The untouched sources give the same project as the build's, apart from the two paths.
 cp -r "$source/demo/pages" "$work/same"
-"$make_demo" "$work/same" "$work/S.ZOK" "$work/S.BMP" "$build/demo/DEMO.BMP" "$build/chatter" ||
+"$make_demo" "$work/same" "$work/S.ZOK" "$work/S.BMP" DEMO.BMP ../chatter ||
     fail "make_demo refused the demo's own sources"
 cmp -s "$work/S.ZOK" "$project" || fail "make_demo does not give the build's project again"
 cmp -s "$work/S.BMP" "$picture" || fail "make_demo does not draw the same picture again"

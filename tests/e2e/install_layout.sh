@@ -35,11 +35,12 @@ outside=$(find "$stage" -type f ! -path "$root/*" ! -path "$stage/log")
 
 source "$(dirname "$0")/zok_lib.bash"
 
-# The installed demo names the installed files (under the prefix, not under DESTDIR).
+# The installed demo names its picture beside it and the installed chatter (under the
+# prefix, not under DESTDIR).
 demo="$root/share/presenter/DEMO.ZOK"
 picture_row=$(row1 "$demo" 8 80)
 program_row=$(row1 "$demo" 11 80)
-grep -qF "GRAFIKDATEI:$prefix/share/presenter/DEMO.BMP " <<<"$picture_row" ||
+grep -qF "GRAFIKDATEI:DEMO.BMP " <<<"$picture_row" ||
     fail "the demo does not show the installed picture: $picture_row"
 grep -qF "PROGRAMMDATEI:$prefix/bin/chatter " <<<"$program_row" ||
     fail "the demo does not start the installed chatter: $program_row"

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
+#include "platform/Dos.h"
 #include "runner/Melody.h"
 #include "runner/PageCommands.h"
 #include "state/ProgramState.h"
@@ -58,6 +60,39 @@ TEST_F(PageCommandsTest, TheFirstGPOrSOfRowOneDecides) {
         // The search reads the record, which now holds what the screen shows.
         EXPECT_EQ(Page(1).CharAt(c.col, 1), static_cast<Byte>(c.row1[0]));
     }
+}
+
+TEST_F(PageCommandsTest, RelativeNamesNotHereAreTakenFromTheProjectsFolder) {
+    namespace fs = std::filesystem;
+    const fs::path show = dir.File("Schau"), here = dir.File("hier");
+    fs::create_directories(show / "bilder");
+    fs::create_directories(here);
+    for (const fs::path& f : {show / "BILD.BMP", show / "bilder" / "B.BMP", show / "prog",
+                              here / "EIGEN.BMP", show / "EIGEN.BMP"})
+        std::ofstream(f) << "x";
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(here);
+    const std::string dirName = FromFileSystemName(show.string()) + "/";
+    const struct {
+        std::string row1, argument;
+    } cases[] = {
+        {"GRAFIKDATEI:BILD.BMP", dirName + "BILD.BMP"},
+        {"GRAFIKDATEI:bilder/B.BMP", dirName + "bilder/B.BMP"},
+        {"PROGRAMMDATEI:prog", dirName + "prog"},
+        {"GRAFIKDATEI:EIGEN.BMP", "EIGEN.BMP"},      // the current directory comes first
+        {"GRAFIKDATEI:FEHLT.BMP", "FEHLT.BMP"},      // found nowhere: the name as written
+        {"GRAFIKDATEI:/x/BILD.BMP", "/x/BILD.BMP"},  // absolute names stay
+        {"SOUND:BILD.BMP", "BILD.BMP"},              // a melody is no file
+    };
+    for (const auto& c : cases) {
+        MakeProject(2);
+        State.ProjectFileName = FromFileSystemName((show / "SHOW.ZOK").string());
+        Type(1, 1, c.row1);
+        CountedString argument;
+        FindPageCommand(argument);
+        EXPECT_EQ(argument, c.argument) << c.row1;
+    }
+    fs::current_path(oldCwd);
 }
 
 TEST_F(PageCommandsTest, TheArgumentRunsOnIntoTheNextRows) {
