@@ -4,6 +4,7 @@
 #include "core/EndProgram.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
+#include "project/ProjectFile.h"
 #include "state/History.h"
 #include "state/ProgramState.h"
 #include "ui/MenuBar.h"
@@ -48,6 +49,7 @@ void RunPass() {
 }  // namespace
 
 void MainLoop() {
-    ResetHistory();  // the project as the start left it cannot be undone
+    OfferRecoveryFile();  // the work a signal ended, newer than the project
+    ResetHistory();       // the project as the start left it cannot be undone
     for (;;) RunPass();
 }

@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/Console.h"
@@ -162,10 +163,47 @@ bool MaySaveUnder(const CountedString& name, bool& readOnly) {
     return !SplitPath(name).Name.empty() && !readOnly;
 }
 
+// The recovery file loaded into the project, removed once the project is saved.
+CountedString loadedRecovery;
+
+// The packed date and time of a plain file; false when there is none.
+bool FileTime(const CountedString& path, std::uint32_t& time) {
+    SearchRec rec;
+    bool found = FindFirst(path, AttrAnyFile, rec) == 0 && (rec.Attr & AttrDirectory) == 0;
+    IoResult();
+    time = static_cast<std::uint32_t>(rec.Time);
+    return found;
+}
+
+// The recovery file's pages replace the project's; the project keeps its name, unsaved.
+void LoadRecoveryFile(const CountedString& recovery) {
+    RecordFile file;
+    if (!file.OpenForReading(recovery, ProjectRecordSize)) {
+        IoResult();
+        MessageBox("Projekt kann nicht geladen werden!"_cp, "", GoOnHint);
+        return;
+    }
+    Window progress = OpenProgressWindow(30, 16, " Laden ");
+    readingPages = true;
+    ReleasePages();
+    ReadPages(file, progress);
+    readingPages = false;
+    State.CurrentPage = 1;
+    State.CursorCol = 1;
+    State.CursorRow = 1;
+    Delay(1000);
+    CloseWindow(progress);
+    file.Close();
+    if (State.PageCount == 0) StartWithBlankPage();
+    State.ProjectSaved = 0;
+    loadedRecovery = recovery;
+}
+
 }  // namespace
 
 void InitProjectFiles() {
     readingPages = false;
+    loadedRecovery.clear();
     SetEmergencyHandler([] {
         if (EmergencySave()) return std::string();
         // Nobody is left to ask: the one who ended the program reads it on stderr.
@@ -231,7 +269,31 @@ bool LoadProject(bool replace) {
     if (State.AutoRun) State.ProjectFileName = ExpandFileName(State.ProjectFileName);
     ShowPage(State.CurrentPage);
     SetCursorShape(0);
+    if (replace && read && !State.AutoRun) OfferRecoveryFile();
     return read;
+}
+
+void OfferRecoveryFile() {
+    const CountedString recovery = RecoveryName(State.ProjectFileName);
+    std::uint32_t recoveryTime = 0, projectTime = 0;
+    if (!FileTime(recovery, recoveryTime)) return;
+    // Newer than the project (the times count in 2 s steps: the same step counts as newer).
+    if (FileTime(State.ProjectFileName, projectTime) && recoveryTime < projectTime) return;
+    CountedString line;
+    if (!ReadFirstLine(recovery, line) || line != "ZOK") return;
+    const CountedString name = SplitPath(recovery).Name + SplitPath(recovery).Ext;
+    if (MessageBox(
+            "Ungespeicherte Änderungen in "_cp.str() + ShortenFront(name, 30) + " gefunden. Laden?",
+            "Nein mit [Esc]", "Laden mit [<─┘]"_cp)) {
+        LoadRecoveryFile(recovery);
+        ShowPage(State.CurrentPage);
+    } else if (MessageBox("Die Sicherung " + ShortenFront(name, 28) +
+                              " löschen oder für später behalten?"_cp.str(),
+                          "Behalten mit [Esc]", "Löschen mit [<─┘]"_cp)) {
+        EraseFile(recovery);
+        IoResult();
+    }
+    SetCursorShape(0);
 }
 
 bool SaveProject(bool askName) {
@@ -286,6 +348,13 @@ bool SaveProject(bool askName) {
     }
     // An unfinished new file goes; the previous file was never touched.
     file.Abandon();
+    // The recovered work is in the project now: its recovery file has done its job.
+    if (written && !loadedRecovery.empty() &&
+        loadedRecovery == RecoveryName(State.ProjectFileName)) {
+        EraseFile(loadedRecovery);
+        IoResult();
+        loadedRecovery.clear();
+    }
     State.ProjectSaved = written ? 1 : 0;
     if (written) NoteProjectSaved();
     Delay(1000);

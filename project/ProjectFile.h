@@ -16,6 +16,11 @@ void NewProject();
 // pages were read.
 bool LoadProject(bool replace);
 
+// At the editor's start on a project and after loading one: a recovery file newer than the
+// project is offered: loaded (its pages under the project's name, unsaved; the file goes
+// at the next save), kept for later, or removed.
+void OfferRecoveryFile();
+
 // Writes every page to ProjectFileName, the previous file kept as the ".BAK" backup;
 // askName lets the user edit the name first. True when the whole project was saved.
 bool SaveProject(bool askName);

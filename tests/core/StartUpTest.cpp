@@ -2,6 +2,10 @@
 // menu, the menu bar while Alt is held, and the end through "Programmende".
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/Cp437.h"
@@ -60,6 +64,33 @@ TEST(StartUp, AMissingProjectOnTheCommandLineStartsTheEditor) {
     EXPECT_FALSE(State.AutoRun);
     EXPECT_EQ(State.PageCount, 1);
     EXPECT_EQ(RowTextTrimmed(1), "001");
+}
+
+TEST(StartUp, TheEditorOffersTheWorkThatASignalKeptInTheRecoveryFile) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/startrecoveryXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern, oldCwd = fs::current_path();
+    fs::current_path(dir);
+    // Two pages whose first cells read 7 and 8, as a recovery file of the new project.
+    std::string pages;
+    for (char c : {'7', '8'}) {
+        PageRecord page;
+        MakeBlankPage(page, 1, 7);
+        page.Screen()[0] = static_cast<Byte>(c);
+        pages.append(reinterpret_cast<const char*>(page.Bytes.data()), page.Bytes.size());
+    }
+    std::ofstream(dir / "Neu.SAV", std::ios::binary) << pages;
+    EditorScript().Key(KeyEnter);  // "Laden"
+    int code = RunEditor();
+    fs::current_path(oldCwd);
+    fs::remove_all(dir);
+    EXPECT_EQ(code, HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(State.PageCount, 2);
+    EXPECT_EQ(CharAt(1, 1), '7');
+    EXPECT_FALSE(State.ProjectSaved);
+    EXPECT_EQ(SplitPath(State.ProjectFileName).Name + SplitPath(State.ProjectFileName).Ext,
+              "Neu.ZOK");
 }
 
 TEST(StartUp, NoMemoryForTheFirstPageEndsWithExitCodeZero) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -447,6 +448,63 @@ TEST_F(ProjectTest, TheEmergencySaveWritesTheRecoveryFileBesideTheProject) {
     State.ProjectSaved = 1;  // nothing to keep
     RunEmergencyHandler();
     EXPECT_FALSE(fs::exists(dir / "Mein.SAV"));
+}
+
+TEST_F(ProjectTest, ARecoveryFileNewerThanTheProjectIsOfferedAtTheStart) {
+    const std::string project = PatternRecord(1) + PatternRecord(2);
+    const std::string recovered = PatternRecord(7) + PatternRecord(8) + PatternRecord(9);
+    const auto now = fs::file_time_type::clock::now();
+    struct Case {
+        const char* name;
+        std::vector<Byte> keys;
+        int recoveryAge;  // seconds older than the project (negative: newer)
+        bool asked, loaded, kept;
+    } cases[] = {
+        {"loaded", {KeyEnter}, -60, true, true, true},
+        {"kept for later", {KeyEsc, KeyEsc}, -60, true, false, true},
+        {"removed", {KeyEsc, KeyEnter}, -60, true, false, false},
+        {"older than the project", {}, 60, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "Mein.ZOK", project);
+        WriteFile(dir / "Mein.SAV", recovered);
+        fs::last_write_time(dir / "Mein.ZOK", now - std::chrono::seconds(600));
+        fs::last_write_time(dir / "Mein.SAV", now - std::chrono::seconds(600 + c.recoveryAge));
+        MakePages(2);
+        State.ProjectFileName = Dir() + "Mein.ZOK";
+        State.ProjectSaved = 1;
+        backend->screens.clear();
+        for (Byte k : c.keys) backend->Key(k);
+        ExpectReturns([] { OfferRecoveryFile(); });
+        EXPECT_TRUE(backend->scriptDone());
+        EXPECT_EQ(backend->Showed("Ungespeicherte Änderungen in Mein.SAV gefunden. Laden?"_cp),
+                  c.asked);
+        EXPECT_EQ(State.PageCount, c.loaded ? 3 : 2);
+        if (c.loaded) {
+            EXPECT_EQ(RecordsOf(1, 3), recovered);
+            EXPECT_FALSE(State.ProjectSaved);  // the recovered work is not in the project yet
+        }
+        EXPECT_EQ(State.ProjectFileName, Dir() + "Mein.ZOK");
+        EXPECT_EQ(fs::exists(dir / "Mein.SAV"), c.kept);
+        EXPECT_EQ(ReadFile(dir / "Mein.ZOK"), project);
+        if (c.loaded) {
+            // Saved into the project, the recovery file has done its job.
+            ExpectReturns([] { EXPECT_TRUE(SaveProject(false)); });
+            EXPECT_EQ(ReadFile(dir / "Mein.ZOK"), recovered);
+            EXPECT_FALSE(fs::exists(dir / "Mein.SAV"));
+        }
+        fs::remove(dir / "Mein.BAK");
+    }
+    // Loading a project in the editor offers its recovery file as well.
+    WriteFile(dir / "Mein.SAV", recovered);
+    fs::last_write_time(dir / "Mein.ZOK", now - std::chrono::seconds(600));
+    backend->screens.clear();
+    Pick(2);  // "..", "Mein.SAV", "Mein.ZOK"
+    backend->Key(KeyEnter);
+    ExpectReturns([] { EXPECT_TRUE(LoadProject(true)); });
+    EXPECT_TRUE(backend->Showed("Ungespeicherte Änderungen in Mein.SAV gefunden. Laden?"_cp));
+    EXPECT_EQ(RecordsOf(1, 3), recovered);
 }
 
 TEST(ProjectFileNamesTest, BackupAndRecoveryNamesStayBesideTheProject) {
