@@ -17,10 +17,12 @@
 #include <string>
 
 #include "platform/Dos.h"
+#include "platform/InputEvents.h"
 #include "platform/KeyQueue.h"
 #include "platform/Process.h"
 #include "platform/backends/Backends.h"
 #include "platform/backends/Speaker.h"
+#include "platform/terminal/TerminalClipboard.h"
 #include "platform/terminal/TerminalFrame.h"
 #include "platform/terminal/TerminalKeys.h"
 #include "platform/terminal/TerminalPicture.h"
@@ -94,6 +96,7 @@ class TerminalBackend : public Backend {
     void Shutdown() override;
 
     void RestoreAtExit() { Shutdown(); }
+    void SetClipboardText(const std::string& utf8) override;
 
   private:
     void EnterScreen();
@@ -105,6 +108,7 @@ class TerminalBackend : public Backend {
     void ShowPicture(std::string& out);
     void HandleSignals();
     void Deliver(const KeyOutput& keys);
+    void DeliverEvent(InputEvent e);
     [[noreturn]] void EndAtOnce();
 
     int in_ = STDIN_FILENO, out_ = STDOUT_FILENO;
@@ -177,8 +181,10 @@ bool TerminalBackend::Start() {
 
 void TerminalBackend::EnterScreen() {
     tcsetattr(in_, TCSANOW, &raw_);
-    // Alternate screen, no automatic wrap at the right edge, cursor hidden until drawn.
+    // Alternate screen, no automatic wrap at the right edge, cursor hidden until drawn; the
+    // mouse reported while a button is held, in SGR form; pastes marked as such.
     std::string enter = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+    enter += MouseAndPasteOn;
     if (decoder_.kittyKeys) enter += "\x1b[>" + std::to_string(KittyFlags) + "u";
     WriteAll(out_, enter);
     active_ = true;
@@ -187,7 +193,7 @@ void TerminalBackend::EnterScreen() {
 }
 
 std::string TerminalBackend::LeaveSequence() const {
-    std::string s;
+    std::string s(MouseAndPasteOff);
     if (decoder_.kittyKeys) s += "\x1b[<u";  // pop our flags while still on the alternate screen
     if (pictureForm_ == PictureForm::Kitty) s += KittyDeleteImages;
     s += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
@@ -324,8 +330,44 @@ void TerminalBackend::ShowPicture(std::string& out) {
 }
 
 void TerminalBackend::Deliver(const KeyOutput& keys) {
-    for (char k : keys.keys) PushKey(static_cast<Byte>(k));
+    std::size_t next = 0;
+    const std::string& k = keys.keys;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        if (k[i] == '\0' && i + 1 < k.size()) {
+            Byte scan = static_cast<Byte>(k[i + 1]);
+            ++i;
+            if (scan != Scan::Input) {
+                PushExtendedKey(scan);
+            } else if (next < keys.events.size()) {
+                DeliverEvent(keys.events[next++]);
+            }
+            continue;
+        }
+        PushKey(static_cast<Byte>(k[i]));
+    }
     for (int i = 0; i < keys.ctrlBreaks; ++i) SignalCtrlBreak();
+}
+
+// A mouse report in terminal cells becomes one on the page; a press or a turn of the wheel
+// beside the page is nobody's, a drag or a release there is held at the page's edge.
+void TerminalBackend::DeliverEvent(InputEvent e) {
+    if (e.kind != InputEvent::Paste) {
+        int col = e.Col - frame_.originCol + 1, row = e.Row - frame_.originRow + 1;
+        bool inside = col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
+        if (!inside && (e.kind == InputEvent::Press || e.kind == InputEvent::Wheel)) return;
+        if (tooSmall_ || mode_ != TextMode80x25) {
+            if (e.kind != InputEvent::Press) return;  // a picture: a tap still counts
+            col = std::clamp(col, 1, ScreenCols);
+            row = std::clamp(row, 1, ScreenRows);
+        }
+        e.Col = std::clamp(col, 1, ScreenCols);
+        e.Row = std::clamp(row, 1, ScreenRows);
+    }
+    PushInputEvent(std::move(e));
+}
+
+void TerminalBackend::SetClipboardText(const std::string& utf8) {
+    if (active_) WriteAll(out_, Osc52Sequence(utf8));
 }
 
 void TerminalBackend::EndAtOnce() {
@@ -450,6 +492,7 @@ int TerminalBackend::RunChild(const std::string& utf8Path) {
         EnterScreen();
         // Keys held or half-typed before are gone; the page comes back whole.
         decoder_.pending.clear();
+        decoder_.pasting = decoder_.skipReportTail = false;
         decoder_.leftShift = decoder_.rightShift = decoder_.leftAlt = decoder_.rightAlt = false;
         decoder_.altOneLook = decoder_.shiftByArrow = decoder_.ctrlByArrow = false;
         decoder_.altPressLook = decoder_.altLookPending = false;

@@ -314,6 +314,37 @@ void KittyKeyEvent(KeyDecoder& d, const std::vector<std::vector<long>>& f, KeyOu
     if (cp >= 32) EmitCharacter(d, out, static_cast<char32_t>(cp), mods & ModAlt);
 }
 
+void EmitEvent(KeyDecoder& d, KeyOutput& out, InputEvent e) {
+    if (d.muted) return;
+    out.keys.push_back('\0');
+    out.keys.push_back(static_cast<char>(Scan::Input));
+    out.events.push_back(std::move(e));
+}
+
+// "CSI < button ; column ; row M" (press, motion) or "... m" (release), mode 1006.
+void MouseReport(KeyDecoder& d, const std::vector<std::vector<long>>& f, bool release,
+                 KeyOutput& out) {
+    long b = Field(f, 0), x = Field(f, 1), y = Field(f, 2);
+    if (f.size() != 3 || b < 0 || x < 1 || y < 1 || x > 10'000 || y > 10'000) return;
+    InputEvent e;
+    e.Col = static_cast<int>(x);
+    e.Row = static_cast<int>(y);
+    if (b & 64) {  // the wheel: 64 up, 65 down; it has no release
+        if (release || (b & 3) > 1) return;
+        e.kind = InputEvent::Wheel;
+        e.Button = (b & 3) == 0 ? -1 : 1;
+    } else if (b & 32) {  // motion: with a button held only (mode 1002)
+        if ((b & 3) == 3) return;
+        e.kind = InputEvent::Drag;
+        e.Button = static_cast<int>(b & 3);
+    } else {
+        if ((b & 3) == 3 && !release) return;
+        e.kind = release ? InputEvent::Release : InputEvent::Press;
+        e.Button = static_cast<int>(b & 3) == 3 ? 0 : static_cast<int>(b & 3);
+    }
+    EmitEvent(d, out, std::move(e));
+}
+
 // One complete CSI sequence: private marker, parameters, intermediates and the final byte.
 void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput& out) {
     char marker = 0;
@@ -324,6 +355,10 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
     for (char ch : body)
         if (ch >= 0x20 && ch <= 0x2F) return;  // intermediates: nothing a key sends
     auto f = ParseParameters(body);
+    if (marker == '<' && (final == 'M' || final == 'm')) {
+        MouseReport(d, f, final == 'm', out);
+        return;
+    }
     if (marker == '?') {
         if (final == 'u') {
             d.kittyAnswered = true;
@@ -347,6 +382,11 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
         case '^':
         case '@': {
             long n = Field(f, 0);
+            if (final == '~' && n == 200) {  // a paste begins: its bytes are text, not keys
+                d.pasting = true;
+                d.pasteText.clear();
+                return;
+            }
             if (n == 27) {  // xterm's modifyOtherKeys: "CSI 27 ; mods ; code ~"
                 if (f.size() < 3) return;
                 std::vector<std::vector<long>> k = {{Field(f, 2)}, f[1]};
@@ -411,6 +451,11 @@ constexpr std::size_t MaxString = 8192;
 Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
     unsigned char c = static_cast<unsigned char>(s[0]);
     used = 1;
+    if (d.skipReportTail) {
+        if ((c >= '0' && c <= '9') || c == ';') return Parse::Done;
+        d.skipReportTail = false;
+        if (c == 'M' || c == 'm') return Parse::Done;
+    }
     if (c == 0x1B) {
         if (s.size() < 2) return Parse::Incomplete;
         unsigned char n = static_cast<unsigned char>(s[1]);
@@ -423,8 +468,17 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
                     EmitExtended(d, out, static_cast<Byte>(Scan::F1 + (s[3] - 'A')), 0);
                 return Parse::Done;
             }
+            const bool report = s.size() >= 3 && s[2] == '<';
             for (std::size_t i = 2; i < s.size(); ++i) {
                 unsigned char b = static_cast<unsigned char>(s[i]);
+                if (report && i > 2 && b != 'M' && b != 'm' && !(b >= '0' && b <= '9') &&
+                    b != ';') {
+                    // A broken mouse report: what came is dropped, and the rest of it
+                    // too when the break was no new sequence.
+                    used = b == 0x1B ? i : i + 1;
+                    d.skipReportTail = b != 0x1B;
+                    return Parse::Done;
+                }
                 if (b >= 0x40 && b <= 0x7E) {
                     used = i + 1;
                     ControlSequence(d, s.substr(2, i - 2), static_cast<char>(b), out);
@@ -505,6 +559,34 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
     return Parse::Done;
 }
 
+constexpr std::string_view PasteEnd = "\x1b[201~";
+
+void EndPaste(KeyDecoder& d, KeyOutput& out) {
+    d.pasting = false;
+    InputEvent e;
+    e.kind = InputEvent::Paste;
+    e.Text.swap(d.pasteText);
+    EmitEvent(d, out, std::move(e));
+}
+
+// The text of a paste up to its end mark; false when the mark has not come yet (used then
+// leaves what could be its start).
+bool TakePaste(KeyDecoder& d, std::string_view rest, std::size_t& used, KeyOutput& out) {
+    std::size_t end = rest.find(PasteEnd);
+    std::size_t take = end != std::string_view::npos       ? end
+                       : rest.size() > PasteEnd.size() - 1 ? rest.size() - (PasteEnd.size() - 1)
+                                                           : 0;
+    std::size_t room = MaxPaste - std::min(MaxPaste, d.pasteText.size());
+    d.pasteText.append(rest.substr(0, std::min(take, room)));
+    if (end == std::string_view::npos) {
+        used = take;
+        return false;
+    }
+    used = end + PasteEnd.size();
+    EndPaste(d, out);
+    return true;
+}
+
 }  // namespace
 
 void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, KeyOutput& out) {
@@ -537,11 +619,20 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
         std::size_t used = 0;
         d.changesAtSequence = d.changes;
         std::string_view rest(d.pending.data() + pos, d.pending.size() - pos);
+        if (d.pasting) {
+            if (!TakePaste(d, rest, used, out)) {
+                pos += used;
+                break;  // the end mark has not come yet
+            }
+            pos += used;
+            continue;
+        }
         if (DecodeOne(d, rest, used, out) == Parse::Incomplete) break;
         pos += used;
     }
     d.pending.erase(0, pos);
     if (!d.pending.empty() && !d.inputWaiting && (!wasPending || pos > 0)) d.pendingSinceMs = nowMs;
+    if (d.pasting && !bytes.empty()) d.pendingSinceMs = nowMs;  // a paste waits for its end
 }
 
 bool DecoderHasWaitingInput(const KeyDecoder& d) {
@@ -554,11 +645,20 @@ void ReleaseAltLookWait(KeyDecoder& d, std::uint64_t nowMs) {
 }
 
 void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
+    if (d.pasting) {  // no end mark came: the paste is what came
+        if (nowMs - d.pendingSinceMs < PasteTimeoutMs) return;
+        d.pasteText.append(d.pending.substr(0, MaxPaste - std::min(MaxPaste, d.pasteText.size())));
+        d.pending.clear();
+        EndPaste(d, out);
+        return;
+    }
     if (d.pending.empty() || d.inputWaiting || nowMs - d.pendingSinceMs < EscapeTimeoutMs) return;
     std::string stale;
     stale.swap(d.pending);
     d.changesAtSequence = d.changes;
-    if (stale == "\x1b") {
+    if (stale.rfind("\x1b[<", 0) == 0) {
+        d.skipReportTail = true;  // a mouse report cut short: its rest must not be typed
+    } else if (stale == "\x1b") {
         EmitPlain(d, out, KeyEsc);
     } else if (stale.size() == 2 && stale[0] == '\x1b') {
         KeyEvent e;  // "ESC [", "ESC O", "ESC P": Alt with that key after all
@@ -570,6 +670,10 @@ void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
 
 int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs) {
     if (DecoderHasWaitingInput(d)) return 0;
+    if (d.pasting) {
+        std::uint64_t due = d.pendingSinceMs + PasteTimeoutMs;
+        return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
+    }
     if (d.altLookPending && d.inputWaiting) {
         std::uint64_t due = d.altSinceMs + AltLookWaitMs;
         return due <= nowMs ? 0 : static_cast<int>(due - nowMs);

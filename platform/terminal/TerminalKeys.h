@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/InputEvents.h"
 #include "platform/Types.h"
 
 struct KeyDecoder {
@@ -38,6 +40,11 @@ struct KeyDecoder {
     int changesAtSequence = 0;  // ... when the sequence being decoded began
     bool muted = false;         // measuring a sequence without acting on it
 
+    // Mouse reports (SGR) and bracketed paste.
+    bool skipReportTail = false;  // a broken mouse report: its rest is dropped, not typed
+    bool pasting = false;         // between the start and the end mark of a paste
+    std::string pasteText;
+
     // Answers to the start-up queries.
     bool kittyAnswered = false;
     int kittyFlags = 0;
@@ -46,7 +53,10 @@ struct KeyDecoder {
 
 // What one piece of input gave.
 struct KeyOutput {
-    std::string keys;  // bytes for the key queue: plain keys, 0 + scan code for extended ones
+    // Bytes for the key queue: plain keys, 0 + scan code for extended ones; 0, Scan::Input
+    // stands for the next of events, in order.
+    std::string keys;
+    std::vector<InputEvent> events;  // mouse reports in terminal cells (1-based), pastes
     int ctrlBreaks = 0;
     bool modifierChanged = false;
 };
@@ -54,6 +64,9 @@ struct KeyOutput {
 // A lone ESC (or a stale start of a sequence) is taken as what it is after this long.
 inline constexpr std::uint64_t EscapeTimeoutMs = 40;
 inline constexpr std::uint64_t AltLookWaitMs = 150;
+// A paste whose end mark never comes ends after this long without input.
+inline constexpr std::uint64_t PasteTimeoutMs = 1000;
+inline constexpr std::size_t MaxPaste = 1u << 20;
 
 void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, KeyOutput& out);
 // Settles what is pending once it is older than EscapeTimeoutMs.

@@ -80,7 +80,7 @@ TEST(TerminalKeys, UnknownSequencesAreDroppedWhole) {
     KeyDecoder d;
     std::string input =
         "a\x1b[99;5Xb"                       // unknown final
-        "\x1b[200~c"                         // bracketed paste start
+        "\x1b[201~c"                         // a paste end without its start
         "\x1b]11;rgb:0000/0000/0000\x1b\\d"  // colour answer
         "\x1b_Gi=1;OK\x1b\\e"                // graphics reply
         "\x1b[?1;2$yf"                       // mode report
