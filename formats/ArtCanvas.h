@@ -31,12 +31,3 @@ class ArtCanvas {
     bool cutTall_ = false;
     bool blinks_ = false;
 };
-
-// The notices, each given once per file.
-namespace ArtNotice {
-extern const std::string WideArt;
-extern const std::string TooManyPages;
-extern const std::string BrightBackgrounds;
-extern const std::string PaletteNotUsed;
-extern const std::string FontNotUsed;
-}  // namespace ArtNotice

@@ -16,3 +16,12 @@ struct ArtPages {
     std::vector<std::string> Notices;
     std::string Title;  // from SAUCE, blanks at the end cut; empty without one
 };
+
+// The notices, each given once per file.
+namespace ArtNotice {
+extern const std::string WideArt;
+extern const std::string TooManyPages;
+extern const std::string BrightBackgrounds;
+extern const std::string PaletteNotUsed;
+extern const std::string FontNotUsed;
+}  // namespace ArtNotice

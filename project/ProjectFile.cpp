@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "platform/FileReplacement.h"
+#include "project/ArtLoad.h"
 #include "project/FileDialog.h"
 #include "project/ProjectFileNames.h"
 #include "state/History.h"
@@ -64,8 +66,10 @@ void ShowProgress(const Window& w, std::string_view text, int number, int total 
     PresentScreen();  // the count moves on while the records are read or written
 }
 
-// Chooses the file and checks it: true with the records open, false when the command ends.
-bool OpenProjectToLoad(RecordFile& file, const CountedString& previous) {
+// Chooses the file and checks it: true with the records open, or with the pages of an art
+// file in `art` (isArt), false when the command ends.
+bool OpenProjectToLoad(RecordFile& file, const CountedString& previous, ArtPages& art,
+                       bool& isArt) {
     for (;;) {
         if (!State.AutoRun && !ChooseFile()) {
             State.ProjectFileName = previous;
@@ -83,6 +87,12 @@ bool OpenProjectToLoad(RecordFile& file, const CountedString& previous) {
             MessageBox(text, "", GoOnHint);
             GiveUpAutoRun();
             return false;
+        }
+        // Art files are taken as pages as well, but a show starts only from a project.
+        CountedString notArt;
+        if (line != "ZOK" && !State.AutoRun && ReadArtFile(State.ProjectFileName, art, notArt)) {
+            isArt = true;
+            return true;
         }
         if (line != "ZOK") {
             if (MessageBox("Die gewählte Datei enthält kein Projekt!"_cp, EndHint, AgainHint))
@@ -125,6 +135,23 @@ void ReadPages(RecordFile& file, const Window& progress) {
         }
         State.PageTable[static_cast<std::size_t>(n)] = std::move(page);
         State.PageCount = static_cast<Byte>(n);
+    }
+}
+
+// The pages of an art file after those there are, up to MaxPages pages.
+void AddArtPages(ArtPages& art, const Window& progress) {
+    for (const ScreenImage& screen : art.Pages) {
+        ShowProgress(progress, " Seite: ", State.PageCount + 1);
+        if (FreeMemory() < MinFreeMemory) {
+            MessageBox("Es gibt nicht genügend freien Speicher!"_cp, "", GoOnHint);
+            return;
+        }
+        if (!AppendArtPage(screen)) {
+            if (std::find(art.Notices.begin(), art.Notices.end(), ArtNotice::TooManyPages) ==
+                art.Notices.end())
+                art.Notices.push_back(ArtNotice::TooManyPages);
+            return;
+        }
     }
 }
 
@@ -228,7 +255,9 @@ bool LoadProject(bool replace) {
     if (!State.AutoRun) StorePage(State.CurrentPage);
     const CountedString previous = State.ProjectFileName;
     RecordFile file;
-    if (!OpenProjectToLoad(file, previous)) return false;
+    ArtPages art;
+    bool isArt = false;
+    if (!OpenProjectToLoad(file, previous, art, isArt)) return false;
     if (replace && !State.ProjectSaved &&
         !MessageBox("Das sichtbare Projekt wird beim Laden überschrieben!"_cp, EndHint, GoOnHint)) {
         file.Close();
@@ -244,13 +273,22 @@ bool LoadProject(bool replace) {
         ReleasePages();
         NoteProjectReplaced();
     }
-    ReadPages(file, progress);
+    if (isArt)
+        AddArtPages(art, progress);
+    else
+        ReadPages(file, progress);
     readingPages = false;
     const bool read = State.PageCount > before;
     // The combined project exists in no file yet: ending must not drop it without a question.
     if (!replace && read) State.ProjectSaved = 0;
     // Nothing added: the project is still the one it was, under its own name.
     if (!replace && !read) State.ProjectFileName = previous;
+    // Art is in no project file yet: the project takes the art's name with ".ZOK", so that
+    // saving never writes over the art.
+    if (isArt && (replace || read)) {
+        State.ProjectFileName = ArtProjectName(State.ProjectFileName);
+        State.ProjectSaved = 0;
+    }
     State.CurrentPage = 1;
     State.CursorCol = 1;
     State.CursorRow = 1;
@@ -268,6 +306,7 @@ bool LoadProject(bool replace) {
     // Later saves must reach this file even after the file dialog changed the directory.
     if (State.AutoRun) State.ProjectFileName = ExpandFileName(State.ProjectFileName);
     ShowPage(State.CurrentPage);
+    for (const std::string& notice : art.Notices) MessageBox(notice, "", GoOnHint);
     SetCursorShape(0);
     if (replace && read && !State.AutoRun) OfferRecoveryFile();
     return read;

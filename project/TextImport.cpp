@@ -3,27 +3,47 @@
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "project/ArtLoad.h"
 #include "project/FileDialog.h"
 #include "state/ProgramState.h"
 #include "ui/Dialogs.h"
+#include "ui/Screen.h"
 
 namespace {
 
 constexpr std::size_t LineRoom = 80;
 
-// Chooses the file, confirms and opens it; false when the user ended the command.
-bool OpenTextToImport(TextFile& file) {
+enum class Source { None, Text, Art };
+
+// Chooses the file, confirms and opens it (an art file is read whole into `art`); None
+// when the user ended the command.
+Source OpenToImport(TextFile& file, ArtPages& art) {
     for (;;) {
-        if (!ChooseFile()) return false;
+        if (!ChooseFile()) return Source::None;
         if (!MessageBox("Die aktuelle Seite wird beim Import überschrieben!"_cp, "Ende mit [Esc]",
                         "Weiter mit [<─┘]"_cp))
-            return false;
-        if (file.OpenForReading(State.ProjectFileName)) return true;
+            return Source::None;
+        CountedString notArt;
+        if (ReadArtFile(State.ProjectFileName, art, notArt)) return Source::Art;
+        if (file.OpenForReading(State.ProjectFileName)) return Source::Text;
         IoResult();
         if (!MessageBox("Projekt kann nicht geladen werden!"_cp, "Ende mit [Esc]",
                         "Nochmal mit [<─┘]"_cp))
-            return false;
+            return Source::None;
     }
+}
+
+// The art's first 25 rows become the page, in the art's own colours.
+void PutArt(const ArtPages& art) {
+    const ScreenImage& first = art.Pages.front();
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int col = 1; col <= ScreenCols; ++col) {
+            const auto at = static_cast<std::size_t>(CellOffset(col, row));
+            WriteCell(col, row, first[at], first[at + 1]);
+        }
+    // Rows after the first page are not taken: there is nothing to tell about pages.
+    for (const std::string& notice : art.Notices)
+        if (notice != ArtNotice::TooManyPages) MessageBox(notice, "", "Weiter mit [<─┘]"_cp);
 }
 
 }  // namespace
@@ -32,7 +52,10 @@ void ImportText() {
     // The file dialog hands the chosen path over in the project's name.
     const CountedString projectName = State.ProjectFileName;
     TextFile file;
-    if (OpenTextToImport(file)) {
+    ArtPages art;
+    const Source source = OpenToImport(file, art);
+    if (source == Source::Art) PutArt(art);
+    if (source == Source::Text) {
         // Lines change only the cells they write; the page is not cleared first.
         for (int row = 1; row <= ScreenRows && !file.Eof();) {
             CountedString line = file.ReadLine(LineRoom);
@@ -47,6 +70,8 @@ void ImportText() {
             ++row;
         }
         file.Close();
+    }
+    if (source != Source::None) {
         State.ProjectSaved = 0;  // the imported page must not be lost at the end
         State.CursorCol = 1;
         State.CursorRow = 1;
