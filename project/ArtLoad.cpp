@@ -4,6 +4,7 @@
 
 #include "platform/Dos.h"
 #include "project/ProjectFileNames.h"
+#include "state/History.h"
 #include "state/ProgramState.h"
 
 namespace {
@@ -72,6 +73,7 @@ bool LoadArtAsProject(const CountedString& path, std::vector<std::string>& messa
     }
     for (int n = 1; n <= State.PageCount; ++n) State.PageTable[static_cast<std::size_t>(n)].reset();
     State.PageCount = 0;
+    NoteProjectReplaced();
     for (const ScreenImage& screen : art.Pages) AppendArtPage(screen);
     State.CurrentPage = 1;
     State.CursorCol = 1;
