@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/Dos.h"
+#include "platform/InputEvents.h"
 #include "platform/backends/Backends.h"
 
 namespace {
@@ -315,6 +316,12 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
                 }
             }
             break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+            if (!child_) news = HandleMouse(e);
+            break;
         case SDL_TEXTINPUT:
             if (child_) {
                 child_->SendText(e.text.text);
@@ -326,6 +333,84 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
             break;
     }
     return news || !(Held() == before);
+}
+
+// The screen cell under a point of the window (touches arrive as the mouse too); false
+// beside the page.
+bool WindowBackend::CellAt(int x, int y, int& col, int& row) const {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window_.get(), &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH);
+    if (winW <= 0 || winH <= 0) return false;
+    // High-density displays: the renderer has more pixels than the window has points.
+    long px = static_cast<long>(x) * outW / winW, py = static_cast<long>(y) * outH / winH;
+    FrameRect r = PlaceFrame(outW, outH, frame_ == &graphicsPixels_ ? GraphicsWidth : TextWidth);
+    if (r.W <= 0 || r.H <= 0) return false;
+    long c = (px - r.X) * ScreenCols / r.W, w = (py - r.Y) * ScreenRows / r.H;
+    bool inside = px >= r.X && py >= r.Y && c < ScreenCols && w < ScreenRows;
+    col = static_cast<int>(std::clamp(c, 0L, static_cast<long>(ScreenCols) - 1)) + 1;
+    row = static_cast<int>(std::clamp(w, 0L, static_cast<long>(ScreenRows) - 1)) + 1;
+    return inside;
+}
+
+// Buttons, drags and the wheel as events on screen cells; a drag is handed on once a cell.
+bool WindowBackend::HandleMouse(const SDL_Event& e) {
+    auto button = [](int sdl) {
+        return sdl == SDL_BUTTON_MIDDLE ? 1 : sdl == SDL_BUTTON_RIGHT ? 2 : 0;
+    };
+    InputEvent ev;
+    int col = 0, row = 0;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            bool inside = CellAt(e.button.x, e.button.y, col, row);
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (down && !inside) return false;  // beside the page: nobody's
+            ev.kind = down ? InputEvent::Press : InputEvent::Release;
+            ev.Button = button(e.button.button);
+            dragCol_ = col;
+            dragRow_ = row;
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            Uint32 held = e.motion.state;
+            if (!(held & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK))) return false;
+            CellAt(e.motion.x, e.motion.y, col, row);  // outside: held at the edge
+            if (col == dragCol_ && row == dragRow_) return false;
+            dragCol_ = col;
+            dragRow_ = row;
+            ev.kind = InputEvent::Drag;
+            ev.Button = (held & SDL_BUTTON_LMASK) ? 0 : (held & SDL_BUTTON_MMASK) ? 1 : 2;
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            if (e.wheel.y == 0 || !CellAt(x, y, col, row)) return false;
+            int up = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            ev.kind = InputEvent::Wheel;
+            ev.Button = up > 0 ? -1 : 1;
+            break;
+        }
+        default:
+            return false;
+    }
+    ev.Col = col;
+    ev.Row = row;
+    PushInputEvent(std::move(ev));
+    return true;
+}
+
+void WindowBackend::SetClipboardText(const std::string& utf8) {
+    SDL_SetClipboardText(utf8.c_str());
+}
+
+std::string WindowBackend::ClipboardText() {
+    if (!SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string s = text ? text : "";
+    SDL_free(text);
+    return s;
 }
 
 // Handles the events that are waiting. The window system is asked at most once a

@@ -35,6 +35,8 @@ class WindowBackend : public Backend {
     bool TextModeAccepted() override { return true; }
     int RunChild(const std::string& utf8Path) override;
     void Shutdown() override;
+    void SetClipboardText(const std::string& utf8) override;
+    std::string ClipboardText() override;
 
     // What the tests look at: the last frame as drawn (720x400 text or 640x480 graphics),
     // the window's own pixels, the cells a program left, and how often a frame was shown.
@@ -69,6 +71,8 @@ class WindowBackend : public Backend {
     void ShowFrame();
     void RefreshBlink();
     bool HandleEvent(const SDL_Event& e);
+    bool HandleMouse(const SDL_Event& e);
+    bool CellAt(int x, int y, int& col, int& row) const;
     bool DrainEvents();
     // SIGTERM, SIGHUP or SIGINT came: the user's work is kept, then the program ends.
     void TakeEndSignal();
@@ -76,6 +80,7 @@ class WindowBackend : public Backend {
     void SendKeyToChild(const SDL_Keysym& key);
 
     std::unique_ptr<SDL_Window, WindowCloser> window_;
+    int dragCol_ = 0, dragRow_ = 0;  // the cell of the last drag handed on
     std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
     std::unique_ptr<SDL_Texture, TextureCloser> textTexture_, graphicsTexture_;
     std::unique_ptr<Speaker> speaker_;

@@ -14,6 +14,7 @@
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/InputEvents.h"
 #include "platform/KeyQueue.h"
 #include "platform/backends/Backends.h"
 #include "platform/window/WindowBackend.h"
@@ -180,6 +181,57 @@ TEST_F(WindowBackendTest, KeysAndTextArriveAsBiosKeysAndCodePage437) {
     PushKey(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
     EXPECT_EQ(TakeKeys(), std::vector<int>{3});
     EXPECT_TRUE(TakeCtrlBreak());
+}
+
+TEST_F(WindowBackendTest, TheMouseArrivesAsEventsOnTheCellsAndTheClipboardKeepsText) {
+    SDL_Window* sdlWindow = nullptr;
+    for (Uint32 id = 1; id < 100 && !sdlWindow; ++id) sdlWindow = SDL_GetWindowFromID(id);
+    ASSERT_NE(sdlWindow, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    PresentScreen();
+    FrameRect r = PlaceFrame(w, h, TextWidth);
+    auto at = [&](double col, double row, Uint32 type, Uint32 state = 0) {
+        SDL_Event e{};
+        e.type = type;
+        int x = r.X + static_cast<int>((col - 0.5) * r.W / ScreenCols);
+        int y = r.Y + static_cast<int>((row - 0.5) * r.H / ScreenRows);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = state;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        SDL_PushEvent(&e);
+    };
+    auto events = [&] {
+        window->PollInput(0);
+        std::vector<std::string> got;
+        while (!KeyQueueEmpty()) {
+            if (PopKey() != 0) continue;
+            if (PopKey() != Scan::Input) continue;
+            const InputEvent& e = LastInputEvent();
+            got.push_back(std::to_string(e.kind) + ":" + std::to_string(e.Col) + "," +
+                          std::to_string(e.Row));
+        }
+        return got;
+    };
+    at(10, 5, SDL_MOUSEBUTTONDOWN);
+    at(10.2, 5.2, SDL_MOUSEMOTION, SDL_BUTTON_LMASK);  // the same cell: nothing new
+    at(12, 5, SDL_MOUSEMOTION, SDL_BUTTON_LMASK);
+    at(13, 6, SDL_MOUSEMOTION);  // no button held
+    at(80, 25, SDL_MOUSEMOTION, SDL_BUTTON_LMASK);
+    at(80, 25, SDL_MOUSEBUTTONUP);
+    at(1, 1, SDL_MOUSEBUTTONDOWN);
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"0:10,5", "1:12,5", "1:80,25", "2:80,25", "0:1,1"}));
+
+    window->SetClipboardText("Grüße");
+    EXPECT_EQ(window->ClipboardText(), "Grüße");
 }
 
 TEST_F(WindowBackendTest, HeldModifiersComeFromTheModifierStateLeftAndRightApart) {
