@@ -31,19 +31,23 @@ void RunPass() {
     }
     GotoXY(State.CursorCol, State.CursorRow);
     // Each command is one step of the history: what it changed can be undone.
-    if (KeyPressed()) {
+    bool keyRun = KeyPressed();
+    if (keyRun) {
         BeginStep();
         RunWaitingKey();
         EndStep();
     }
     // Polled, not waited for: holding Alt opens the menu without a key, and it opens again
     // after a command while Alt is still held.
-    if (AltHeld()) {
+    bool altHeld = AltHeld();
+    if (altHeld) {
         BeginStep();
         RunMenuCommand(RunMenuBar(
             {State.CurrentPage, State.PageCount, State.OverwriteMode != 0, State.ProjectFileName}));
         EndStep();
     }
+    // A pass that found nothing to do sleeps until a key comes or Alt or Shift changes.
+    if (!keyRun && !altHeld) WaitForInput();
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ void RunBrush(const std::function<void()>& beforeKeys, const std::function<void(
     int lastKey = -1;  // none yet
     for (;;) {
         beforeKeys();
-        if (KeyPressed()) {
+        bool keyWaiting = KeyPressed();
+        if (keyWaiting) {
             lastKey = ReadKey();
             if (lastKey == 0 && KeyPressed()) {
                 Byte scan = ReadKey();
@@ -82,6 +83,8 @@ void RunBrush(const std::function<void()>& beforeKeys, const std::function<void(
         }
         afterKeys();
         if (lastKey == KeyEsc || AltHeld()) break;
+        // The brush paints again only after a key or a change of Shift.
+        if (!keyWaiting) WaitForInput();
     }
     SetCursorShape(0);
 }

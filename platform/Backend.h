@@ -16,10 +16,18 @@ class Backend {
     // Shows the state; cheap when nothing changed since the last call.
     virtual void Present(const DisplayState& state) = 0;
 
-    // Waits at most timeoutMs (0: only looks) for input and hands every key it has to
-    // PushKey / PushExtendedKey (platform/KeyQueue.h) and every mouse action or pasted text
-    // to PushInputEvent (platform/InputEvents.h), in cells of the 80x25 screen. Returns
-    // when at least one key or event arrived, the time is up, or a modifier changed.
+    // Waits at most timeoutMs (0: only looks; WaitUntilInput: no limit) for input and hands
+    // every key it has to PushKey / PushExtendedKey (platform/KeyQueue.h) and every mouse
+    // action or pasted text to PushInputEvent (platform/InputEvents.h), in cells of the
+    // 80x25 screen. Returns when at least one key or event arrived, a held modifier changed,
+    // an end was requested (RequestEnd), or the time is up; it may return early for nothing,
+    // callers look and wait again. While it waits, the backend keeps up on its own whatever
+    // must go on meanwhile (the window's blink, a repaint, a held state it can only poll
+    // for); a backend without a tick thread also runs the timer tick chain (platform/Timer.h)
+    // while it waits, so that a melody plays on. The program's waits all come here: a page
+    // or the editor waiting for a key sleeps until one comes, a timer waits to its deadline
+    // (WaitForInput in Console.h).
+    static constexpr int WaitUntilInput = -1;
     virtual void PollInput(int timeoutMs) = 0;
 
     virtual bool AltHeld() = 0;

@@ -251,9 +251,10 @@ bool KeyPressed() {
     PresentScreen();
     Backend& b = CurrentBackend();
     if (!KeyQueueEmpty() || endRequested) return true;
-    // A loop that does nothing but poll is let to sleep up to 50 ms a pass, so that an idle
-    // editor costs no CPU; a poll after other work answers at once. Every backend wakes
-    // the sleep for a key and for a change of the held Shift and Alt keys.
+    // Loops that wait for input call WaitForInput. One that does nothing but poll is still
+    // let to sleep up to 50 ms a pass, so that it costs no CPU; a poll after other work
+    // answers at once. Every backend wakes the sleep for a key and for a change of the
+    // held Shift and Alt keys.
     ConsoleState& c = Con();
     std::uint64_t now = b.NowMs();
     bool tight = c.polledEmpty && now - c.lastEmptyPoll <= 2;
@@ -277,7 +278,7 @@ Byte ReadKey() {
     };
     while (KeyQueueEmpty()) {
         breakCheck();
-        b.PollInput(250);
+        b.PollInput(Backend::WaitUntilInput);
         if (endRequested && !midExtendedKey) return KeyEsc;
         PresentScreen();
     }
@@ -315,6 +316,25 @@ void ToneOff() {
 void Delay(unsigned ms) {
     PresentScreen();
     CurrentBackend().SleepMs(ms);
+}
+
+std::uint64_t ClockMs() {
+    return CurrentBackend().NowMs();
+}
+
+void WaitForInput(std::uint64_t untilMs) {
+    PresentScreen();
+    Backend& b = CurrentBackend();
+    Con().polledEmpty = false;  // a look right after this wait is no idle poll
+    if (!KeyQueueEmpty() || endRequested) return;
+    if (untilMs == NoDeadline) {
+        b.PollInput(Backend::WaitUntilInput);
+        return;
+    }
+    std::uint64_t now = b.NowMs();
+    if (now >= untilMs) return;
+    constexpr std::uint64_t Longest = 1u << 30;
+    b.PollInput(static_cast<int>(std::min(untilMs - now, Longest)));
 }
 
 void SetCtrlBreakCheck(bool on) {

@@ -69,6 +69,14 @@ void ToneOn(unsigned hz);
 void ToneOff();
 
 void Delay(unsigned ms);
+
+// The clock of the backend in milliseconds, and the one wait of every loop that polls: it
+// sleeps until a key or a change of a held Shift or Alt key comes, an end is requested, or
+// the clock reaches untilMs (NoDeadline: no limit). The screen is shown first; the next
+// look at the keyboard after it answers at once.
+inline constexpr std::uint64_t NoDeadline = ~std::uint64_t{0};
+std::uint64_t ClockMs();
+void WaitForInput(std::uint64_t untilMs = NoDeadline);
 void SetCtrlBreakCheck(bool on);
 bool CtrlBreakCheck();
 

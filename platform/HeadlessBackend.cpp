@@ -1,5 +1,8 @@
 #include "platform/HeadlessBackend.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Console.h"
 #include "platform/KeyQueue.h"
 #include "platform/Timer.h"
@@ -34,6 +37,7 @@ HeadlessBackend& HeadlessBackend::Release(Modifier m, std::uint64_t atMs) {
 void HeadlessBackend::Present(const DisplayState& state) {
     ++presents;
     lastPresented = state;
+    Advance(now + presentCostMs);
 }
 
 // Delivers the events that are due; modifier changes count as input like keys.
@@ -81,24 +85,33 @@ bool HeadlessBackend::DeliverDue() {
     return any;
 }
 
+// The clock moves from tick to tick, so that what a tick does happens at its own time.
 void HeadlessBackend::Advance(std::uint64_t to) {
-    if (to <= now) return;
-    std::uint64_t from = now;
-    now = to;
-    RunTicksBetween(from, to);
+    constexpr double TickMs = 1000.0 / TicksPerSecond;
+    while (now < to) {
+        auto nextTick = static_cast<std::uint64_t>(
+            std::ceil((std::floor(static_cast<double>(now) / TickMs) + 1) * TickMs));
+        std::uint64_t from = now;
+        now = std::min(to, std::max(nextTick, from + 1));
+        RunTicksBetween(from, now);
+    }
 }
 
 void HeadlessBackend::PollInput(int timeoutMs) {
     if (!KeyQueueEmpty()) return;
-    if (DeliverDue() || timeoutMs <= 0) return;
-    std::uint64_t until = now + static_cast<std::uint64_t>(timeoutMs);
+    if (DeliverDue() || timeoutMs == 0) return;
+    // Without a limit the wait lasts until the next event, or past the idle limit.
+    std::uint64_t until = timeoutMs < 0 ? std::max(now, lastActivity_) + idleLimitMs + 1
+                                        : now + static_cast<std::uint64_t>(timeoutMs);
     if (!script_.empty() && script_.front().atMs < until) until = script_.front().atMs;
+    if (until > now) ++wakeUps;
     Advance(until);
     DeliverDue();
     if (script_.empty() && now - lastActivity_ > idleLimitMs) Halt(ScriptEndedCode);
 }
 
 void HeadlessBackend::SleepMs(unsigned ms) {
+    if (ms > 0) ++wakeUps;
     Advance(now + ms);
 }
 

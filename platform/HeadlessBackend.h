@@ -55,6 +55,10 @@ class HeadlessBackend : public Backend {
     bool textModeAccepted = true;
     bool alt = false, leftShift = false, rightShift = false;
     std::uint64_t now = 0;
+    // The time the display takes for each present (0: none), and the number of times the
+    // program slept on the clock (waits for input and sleeps that moved it on).
+    unsigned presentCostMs = 0;
+    int wakeUps = 0;
     bool scriptDone() const { return script_.empty(); }
 
     void Present(const DisplayState& state) override;

@@ -125,22 +125,44 @@ void RunShow(int startPage) {
     ShowState s;
     SetCursorShape(4);
     s.Target = static_cast<JumpTarget>(startPage);
+    bool byTimer = false;             // the page was reached because a timer ran out ...
+    std::uint64_t timerRanOutAt = 0;  // ... at this moment
     for (;;) {
         if (!StepToPage(s)) {
             SetMelody("");
             return;
         }
+        // The steps of a timer are counted against the clock, so that the time the looks at
+        // the keyboard take does not add to them. A page reached by a timer counts from the
+        // moment that timer ran out, so that showing the pages does not add up along a chain
+        // of timers; a command that took longer than a step (a program, a slow picture)
+        // starts the count when it is done.
+        std::uint64_t now = ClockMs();
+        std::uint64_t start = byTimer && now - timerRanOutAt < StepMs ? timerRanOutAt : now;
+        byTimer = false;
         TimerEntry timer = FindTimerEntry(Page(State.CurrentPage).JumpData());
         s.StepsLeft = -1;
         if (timer.Present) {
             s.StepsLeft = static_cast<std::int16_t>(timer.Steps);
             s.Target = timer.Target;
         }
+        std::uint64_t deadline = s.StepsLeft == -1
+                                     ? NoDeadline
+                                     : start + static_cast<std::uint64_t>(s.StepsLeft) * StepMs;
+        // Sleeps until a key or the timer; when both are there, the timer decides.
         for (;;) {
-            if (s.StepsLeft != -1) --s.StepsLeft;
-            Delay(StepMs);
-            if (s.StepsLeft == 0) break;
-            if (State.AutoRun && EndRequested()) AnswerEndRequest(s);
+            WaitForInput(deadline);
+            if (deadline != NoDeadline && ClockMs() >= deadline) {
+                byTimer = true;
+                timerRanOutAt = deadline;
+                break;
+            }
+            if (State.AutoRun && EndRequested()) {
+                // The time spent with the closing questions is not the page's.
+                std::uint64_t asked = ClockMs();
+                AnswerEndRequest(s);
+                if (deadline != NoDeadline) deadline += ClockMs() - asked;
+            }
             if (PollShowKey(s)) break;
         }
     }

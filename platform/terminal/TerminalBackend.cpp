@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int StartupAnswerWaitMs = 300;
+constexpr int LinuxShiftLookMs = 50;
 constexpr unsigned KittyFlags = 31;
 
 ColourDepth DetectColourDepth() {
@@ -403,13 +404,18 @@ void TerminalBackend::PollInput(int timeoutMs) {
     if (timeoutMs <= 0 && decoder_.pending.empty() && !DecoderHasWaitingInput(decoder_) &&
         NowMs() == lastEmptyPollMs_)
         return;
+    bool forever = timeoutMs < 0;
     std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(0, timeoutMs));
+    // The Linux console tells a held Shift or Alt only when asked: a long wait asks now and then.
+    unsigned shiftState = 0;
+    bool watchShift = linuxConsole_ && timeoutMs != 0 && ReadLinuxShiftState(in_, shiftState);
     for (;;) {
         std::uint64_t now = NowMs();
         ReleaseAltLookWait(decoder_, now);
-        int wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        int wait = forever ? -1 : now >= deadline ? 0 : static_cast<int>(deadline - now);
         int escape = MsUntilDecodeTimeout(decoder_, now);
-        if (escape >= 0) wait = std::min(wait, escape);
+        if (escape >= 0) wait = wait < 0 ? escape : std::min(wait, escape);
+        if (watchShift) wait = wait < 0 ? LinuxShiftLookMs : std::min(wait, LinuxShiftLookMs);
         KeyOutput keys;
         pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
         int ready = 0;
@@ -432,7 +438,9 @@ void TerminalBackend::PollInput(int timeoutMs) {
         DecodeTimeout(decoder_, NowMs(), keys);
         Deliver(keys);
         if (!keys.keys.empty() || keys.ctrlBreaks > 0 || keys.modifierChanged) return;
-        if (NowMs() >= deadline && MsUntilDecodeTimeout(decoder_, NowMs()) != 0) {
+        unsigned nowShift = 0;
+        if (watchShift && ReadLinuxShiftState(in_, nowShift) && nowShift != shiftState) return;
+        if (!forever && NowMs() >= deadline && MsUntilDecodeTimeout(decoder_, NowMs()) != 0) {
             lastEmptyPollMs_ = NowMs();
             return;
         }

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr std::uint64_t EndSignalLookMs = 1000;
+
 // True for an OpenGL renderer drawn by the processor (Mesa's llvmpipe, as under Xvfb).
 bool OpenGlWithoutGpu(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
@@ -272,7 +274,6 @@ HeldModifiers WindowBackend::Held() {
 
 // One event; true when the program has something new: a key, a changed modifier, an end request.
 bool WindowBackend::HandleEvent(const SDL_Event& e) {
-    HeldModifiers before = Held();
     bool news = false;
     switch (e.type) {
         case SDL_QUIT:
@@ -332,7 +333,12 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
         default:
             break;
     }
-    return news || !(Held() == before);
+    // SDL's modifier state is already that after every event pumped, so a change is found
+    // against the state last seen, not the state before this event.
+    HeldModifiers held = Held();
+    bool heldChanged = !(held == heldSeen_);
+    heldSeen_ = held;
+    return news || heldChanged;
 }
 
 // The screen cell under a point of the window (touches arrive as the mouse too); false
@@ -432,20 +438,24 @@ bool WindowBackend::DrainEvents() {
 void WindowBackend::WaitForEvent(std::uint64_t maxMs) {
     if (BlinkMatters()) maxMs = std::min(maxMs, MsUntilBlinkChange(NowMs()));
     SDL_Event e;
-    bool got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint64_t>(maxMs, 1000)));
+    bool got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min(maxMs, EndSignalLookMs)));
     lastPump_ = std::chrono::steady_clock::now();
     if (got) HandleEvent(e);
 }
 
 void WindowBackend::PollInput(int timeoutMs) {
-    std::uint64_t until = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
+    std::uint64_t until = timeoutMs < 0
+                              ? ~std::uint64_t{0}
+                              : NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
     for (;;) {
         TakeEndSignal();
         if (DrainEvents()) return;
         RefreshBlink();
         std::uint64_t now = NowMs();
         if (now >= until) return;
-        std::uint64_t wait = until - now;
+        // A signal that ends the program is noted by its handler and does not wake the
+        // window system's wait: it is looked at once a second at the latest.
+        std::uint64_t wait = std::min<std::uint64_t>(until - now, EndSignalLookMs);
         if (BlinkMatters()) wait = std::min(wait, MsUntilBlinkChange(now));
         SDL_Event e;
         bool got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));

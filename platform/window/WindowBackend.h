@@ -87,6 +87,7 @@ class WindowBackend : public Backend {
     bool videoUp_ = false;
     ConsoleFont font_{};
     KeyInput keys_;
+    HeldModifiers heldSeen_{};  // the held modifiers as the last event left them
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastPump_{};
 

@@ -206,6 +206,21 @@ TEST(MainLoop, MenuOpensAgainWhileAltStaysHeld) {
     EXPECT_EQ(TextScreen(), plain);
 }
 
+TEST(MainLoop, TheIdleEditorSleepsUntilAKeyOrAltComes) {
+    EditorKeys& keys = EditorScript();
+    HeadlessBackend& backend = keys.Backend();
+    backend.Key('x', 10'000).Press(ModAlt, 20'000).Key(KeyEsc, 20'010).Release(ModAlt, 20'010);
+    EXPECT_EQ(RunEditor(), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(RowText(1, 1, 4), "x001");
+    ASSERT_EQ(backend.seenAtKey.size(), 2u);
+    std::string menuRow;  // what the Esc met: the menu bar, opened by Alt alone
+    for (int c = 1; c <= 11; ++c)
+        menuRow += static_cast<char>(backend.seenAtKey[1][CellOffset(c, 1)]);
+    EXPECT_EQ(menuRow, "  Projekt  ");
+    // Over 20 s and the idle minute after them: a few wake-ups, no polling.
+    EXPECT_LE(backend.wakeUps, 10);
+}
+
 TEST(EndProgram, AsksItsQuestionsAndEndsOnlyWhenBothAreAnswered) {
     struct Case {
         const char* name;

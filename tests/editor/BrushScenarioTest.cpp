@@ -32,6 +32,17 @@ TEST(BrushScenario, AltHeldEndsTheBrushAndOpensTheMenuAtOnce) {
     EXPECT_EQ(State.CursorCol, 11);
 }
 
+TEST(BrushScenario, AnIdleBrushSleepsUntilAKeyOrShiftComes) {
+    EditorKeys& keys = EditorScript();
+    HeadlessBackend& backend = keys.Backend();
+    keys.Ext(Scan::F7);
+    backend.Ext(Scan::Right, 10'000).Press(ModLeftShift, 20'000).Ext(Scan::Right, 20'010);
+    backend.Release(ModLeftShift, 20'020).Key(KeyEsc, 30'000);
+    EXPECT_EQ(RunEditor(Prepare), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(State.CursorCol, 12);
+    EXPECT_LE(backend.wakeUps, 12);
+}
+
 TEST(BrushScenario, F4InsideTheColourBrushChangesItsColour) {
     // F7 in DrawAttr 7; inside it F4, one to the right in the palette (dark grey), Enter;
     // then the brush goes on.

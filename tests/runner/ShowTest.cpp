@@ -80,6 +80,53 @@ TEST_F(ShowTest, AKeyBeforeTheTimerGoesToItsPageOtherwiseTheTimer) {
     EXPECT_EQ(State.CurrentPage, 3);
 }
 
+// A display that takes a millisecond for each frame, as a real one does: the timers of a
+// chain of pages still keep the clock, whatever their length, and the jump to page 0 comes
+// when the steps of all of them have run out.
+TEST_F(ShowTest, TimersKeepTheClockAlongAChainOfPages) {
+    backend->presentCostMs = 1;
+    State.AutoRun = 1;  // no question before, and the end of the chain ends the program
+    SetPage(1, "6=2");  // 1 s
+    SetPage(2, "0=3");  // 10 ms
+    SetPage(3, "5=4");  // 0.5 s
+    SetPage(4, "9=0");  // 10 s
+    for (int n = 2; n <= 4; ++n) PutOnPage(n, 10, 5, "Seite " + std::to_string(n));
+    EXPECT_EQ(RunUntilHalt([] { RunShow(1); }), 0);
+    for (auto [text, at] : {std::pair{"Seite 2", 1000}, {"Seite 3", 1010}, {"Seite 4", 1510}}) {
+        EXPECT_GE(TimeOf(text), at) << text;
+        EXPECT_LE(TimeOf(text), at + 3) << text;
+    }
+    EXPECT_GE(backend->now, 11510u);
+    EXPECT_LE(backend->now, 11515u);
+}
+
+// A page without a timer sleeps until a key comes, and the key it names shows the next
+// page at once; on a timer page the same, and the timer keeps its time meanwhile.
+TEST_F(ShowTest, AWaitingPageSleepsUntilAKeyAndAnswersItAtOnce) {
+    PutOnPage(2, 10, 5, "Seite zwei");
+    PutOnPage(3, 10, 5, "Seite drei");
+    SetPage(1, "A>2");
+    SetPage(2, "9=3 B>1");
+    backend->Key(KeyEnter).Key('a', 10'003).Key('x', 15'007).Key(KeyEnter, 30'000);
+    int before = backend->wakeUps;
+    RunShow(1);
+    EXPECT_EQ(TimeOf("Seite zwei"), 10'003);
+    EXPECT_EQ(TimeOf("Seite drei"), 20'003);
+    // Each key and the timer wake the show, nothing else: far below five times a second.
+    EXPECT_LE(backend->wakeUps - before, 10);
+
+    backend->frames.clear();
+    State.CurrentPage = 1;
+    ShowPage(1);
+    std::uint64_t t = backend->now;
+    backend->Key(KeyEnter).Key('a', t + 1001).Key('b', t + 2502).Key(KeyEsc, t + 3000);
+    backend->Key(KeyEnter, t + 3100);
+    RunShow(1);
+    EXPECT_EQ(TimeOf("Seite zwei"), static_cast<long long>(t + 1001));
+    EXPECT_EQ(TimeOf(Interrupted), static_cast<long long>(t + 3000));
+    EXPECT_EQ(State.CurrentPage, 1);  // b led back to page 1 at once, Esc ended there
+}
+
 TEST_F(ShowTest, AJumpToPageZeroEndsTheShowInTheEditor) {
     SetPage(1, "X>0");
     backend->Key(KeyEnter).Key('x', 50).Key(KeyEnter, 100);
