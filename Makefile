@@ -2,12 +2,20 @@
 JOBS ?= $(shell nproc)
 DEMO ?= build/demo/DEMO.ZOK
 
-.PHONY: all deps build build-asan build-tsan run test test-tsan install clean
+.PHONY: all deps deps-package deb build build-asan build-tsan run test test-tsan install clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+deps-package:
+	@bash scripts/install-deps.sh --package
+
+# The Debian package into build/ (slow, not part of `make test`); lintian must be clean.
+# DEB_BUILD_OPTIONS=nocheck make deb leaves the tests out.
+deb: deps-package
+	@JOBS=$(JOBS) bash scripts/make-deb.sh
 
 build: deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

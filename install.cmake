@@ -4,31 +4,53 @@
 include(GNUInstallDirs)
 
 install(TARGETS presenter chatter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/man/presenter.1 ${CMAKE_SOURCE_DIR}/man/chatter.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/demo/presenter.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The installed demo names its picture relative to its own folder (so a copy of the folder
-# keeps it) and the installed chatter by its absolute path; the prefix is known only now,
-# at install time: make_demo writes the installed copy into the build folder, and the files
-# are installed from there (DESTDIR is not part of the paths inside them).
-set(DEMO_INSTALL_STAGE ${CMAKE_BINARY_DIR}/demo-install)
+install(FILES ${CMAKE_SOURCE_DIR}/demo/presenter-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME presenter.xml)
+
+# The demo, the desktop entry, the AppStream entry and the manual pages name the installed
+# paths. They are made at build time for the prefix the build was configured with; an
+# installation under another prefix (`cmake --install build --prefix P`) makes its own copy
+# first. DESTDIR is never part of the paths inside them.
+set(INSTALL_STAGE ${CMAKE_BINARY_DIR}/install-stage)
+set(STAGE_ARGS -DMAKE_DEMO=$<TARGET_FILE:make_demo> -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+    -DBINDIR=${CMAKE_INSTALL_BINDIR} -DDATADIR=${CMAKE_INSTALL_DATADIR}
+    -DVERSION=${PROJECT_VERSION})
+file(GLOB STAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/pages/*.page
+     ${CMAKE_SOURCE_DIR}/demo/*.in ${CMAKE_SOURCE_DIR}/man/*.1)
+set(STAGED_FILES DEMO.ZOK DEMO.BMP presenter.desktop presenter.metainfo.xml presenter.1 chatter.1)
+list(TRANSFORM STAGED_FILES PREPEND ${INSTALL_STAGE}/ OUTPUT_VARIABLE STAGED_PATHS)
+add_custom_command(
+    OUTPUT ${STAGED_PATHS}
+    COMMAND ${CMAKE_COMMAND} ${STAGE_ARGS} -DSTAGE=${INSTALL_STAGE} -DPREFIX=${CMAKE_INSTALL_PREFIX}
+            -P ${CMAKE_SOURCE_DIR}/cmake/StageInstall.cmake
+    DEPENDS make_demo ${STAGE_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/StageInstall.cmake
+    COMMENT "Making the installed demo, desktop entry and manual pages for ${CMAKE_INSTALL_PREFIX}"
+    VERBATIM)
+add_custom_target(install_stage ALL DEPENDS ${STAGED_PATHS})
+
+string(REPLACE ";" " " STAGE_ARGS_TEXT "${STAGE_ARGS}")
 install(CODE "
-    set(demo_bin \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(MAKE_DIRECTORY \"${DEMO_INSTALL_STAGE}\")
-    execute_process(
-        COMMAND \"$<TARGET_FILE:make_demo>\" \"${CMAKE_SOURCE_DIR}/demo/pages\"
-                \"${DEMO_INSTALL_STAGE}/DEMO.ZOK\" \"${DEMO_INSTALL_STAGE}/DEMO.BMP\"
-                DEMO.BMP \"\${demo_bin}/chatter\"
-        RESULT_VARIABLE demo_result)
-    if(NOT demo_result EQUAL 0)
-        message(FATAL_ERROR \"The demo show for \${CMAKE_INSTALL_PREFIX} could not be made.\")
+    set(stage \"${INSTALL_STAGE}\")
+    if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
+        set(stage \"${INSTALL_STAGE}-other\")
+        execute_process(
+            COMMAND \"${CMAKE_COMMAND}\" ${STAGE_ARGS_TEXT} \"-DSTAGE=\${stage}\"
+                    \"-DPREFIX=\${CMAKE_INSTALL_PREFIX}\" -P \"${CMAKE_SOURCE_DIR}/cmake/StageInstall.cmake\"
+            RESULT_VARIABLE stage_result)
+        if(NOT stage_result EQUAL 0)
+            message(FATAL_ERROR \"The installed files for \${CMAKE_INSTALL_PREFIX} could not be made.\")
+        endif()
     endif()
-    configure_file(\"${CMAKE_SOURCE_DIR}/demo/presenter.desktop.in\"
-                   \"${DEMO_INSTALL_STAGE}/presenter.desktop\" @ONLY)
+    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    file(INSTALL DESTINATION \"\${prefix}/${CMAKE_INSTALL_DATADIR}/presenter\" TYPE FILE
+         FILES \"\${stage}/DEMO.ZOK\" \"\${stage}/DEMO.BMP\")
+    file(INSTALL DESTINATION \"\${prefix}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+         FILES \"\${stage}/presenter.desktop\")
+    file(INSTALL DESTINATION \"\${prefix}/${CMAKE_INSTALL_DATADIR}/metainfo\" TYPE FILE
+         RENAME io.github.presenterkit.presenter.metainfo.xml FILES \"\${stage}/presenter.metainfo.xml\")
+    file(INSTALL DESTINATION \"\${prefix}/${CMAKE_INSTALL_MANDIR}/man1\" TYPE FILE
+         FILES \"\${stage}/presenter.1\" \"\${stage}/chatter.1\")
 ")
-install(FILES ${DEMO_INSTALL_STAGE}/DEMO.ZOK ${DEMO_INSTALL_STAGE}/DEMO.BMP
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/presenter)
-install(FILES ${DEMO_INSTALL_STAGE}/presenter.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the programs and the tests need, when some are missing.
+# With --package: also what `make deb` and the trial in a clean Debian root need.
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang libsdl2-dev libvterm-dev libchafa-dev zlib1g-dev
-          console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick man-db xdotool)
+          console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick man-db xdotool
+          python3 desktop-file-utils)
+if [ "${1:-}" = --package ]; then
+    packages+=(debhelper dpkg-dev fakeroot lintian appstream debootstrap)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installation into a DESTDIR: the programs in bin/, both manual pages in share/man/man1/
-# (and man renders them), the demo in share/presenter/ naming the installed picture and
-# chatter under the prefix (not under DESTDIR), the desktop entry and the icon.
+# (man renders them; they name the real paths), the demo in share/presenter/ naming the
+# installed picture and chatter under the prefix (not under DESTDIR), the desktop entry,
+# the icon, the MIME type and the AppStream entry.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
 build=${1:?build dir}
@@ -26,7 +27,8 @@ for f in bin/presenter bin/chatter; do
 done
 for f in share/man/man1/presenter.1 share/man/man1/chatter.1 share/presenter/DEMO.ZOK \
     share/presenter/DEMO.BMP share/applications/presenter.desktop \
-    share/icons/hicolor/scalable/apps/presenter.svg; do
+    share/icons/hicolor/scalable/apps/presenter.svg share/mime/packages/presenter.xml \
+    share/metainfo/io.github.presenterkit.presenter.metainfo.xml; do
     [ -s "$root/$f" ] || fail "$f is missing"
 done
 # Nothing is installed outside the prefix.
@@ -54,6 +56,11 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 fi
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/presenter.svg" || fail "the icon is no SVG"
+
+# The manual names the installed demo by its real path.
+grep -qF "$prefix/share/presenter/DEMO.ZOK" "$root/share/man/man1/presenter.1" ||
+    fail "the manual does not name the installed demo"
+grep -q PREFIX "$root/share/man/man1/presenter.1" && fail "the manual still says PREFIX"
 
 # man renders both pages, and groff finds nothing to warn about in them.
 if command -v man >/dev/null 2>&1; then

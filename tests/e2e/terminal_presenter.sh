@@ -66,7 +66,8 @@ keys "Ich bin heute froh" Enter
 wait_for "Ich heute froh bin?"
 keys ENDE Enter
 wait_for "Das Gespräch ist beendet"
-wait_for "Vorführung · Seite 11 von 12"
+# The page again (its header may lie under a long path of chatter in the command row).
+wait_for "gewartet, bis das Programm endete"
 wait_gone "Ich heute froh bin?"
 keys Enter
 wait_for "Ende der Vorführung"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the files of the working tree into build/ (the .deb files;
+# the source package, the build log and lintian's report in build/package/) and fails when
+# lintian reports an error or a warning. Needs no network and runs no apt: the packages the
+# build needs come from `scripts/install-deps.sh --package` (which `make deb` calls first).
+# DEB_BUILD_OPTIONS=nocheck builds without the tests; JOBS sets the parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package_version=$(dpkg-parsechangelog -S Version)
+if [ "$version" != "$package_version" ]; then
+    echo "make deb: CMake's version is $version, debian/changelog's is $package_version" >&2
+    exit 1
+fi
+
+out=build/package
+src="$out/presenter-$version"
+rm -rf "$out"
+mkdir -p "$src"
+# The working tree as git sees it (committed or not, ignored files left out).
+git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+    tar --null -T - -cf - | tar -xf - -C "$src"
+
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=${JOBS:-8}"
+case " $DEB_BUILD_OPTIONS " in
+    *" nocheck "*) export DEB_BUILD_PROFILES="${DEB_BUILD_PROFILES:-} nocheck" ;;
+esac
+echo "Building presenter $version in $src (log: $out/build.log)"
+if ! (cd "$src" && dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
+    tail -40 "$out/build.log"
+    echo "make deb: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
+    exit 1
+fi
+cp "$out"/*.deb build/
+changes=$(ls "$out"/presenter_"$version"_*.changes)
+echo "lintian $changes:"
+status=0
+lintian --fail-on error,warning --info "$changes" 2>&1 | tee "$out/lintian.txt" || status=$?
+[ -s "$out/lintian.txt" ] || echo "(lintian reports nothing)"
+ls -l build/*.deb
+exit $status

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# One version everywhere: CMake's project version is the Debian package's (debian/changelog,
+# a native package), the AppStream release's and the manual pages' that the build made for
+# installing; and what `presenter --version` and `chatter --version` print, where the
+# programs know that option. Arguments: BUILD_DIR SOURCE_DIR
+set -u
+build=${1:?build dir}
+src=${2:?source dir}
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+[ -n "$version" ] || { echo "FAIL: no project version in CMakeLists.txt"; exit 1; }
+
+# The top entry of the changelog: "presenter (VERSION) suite; urgency=...".
+package=$(sed -n '1s/^presenter (\([^)]*\)).*/\1/p' "$src/debian/changelog")
+[ "$package" = "$version" ] || fail "debian/changelog says ${package:-nothing}, CMake $version"
+grep -q "^Source: presenter$" "$src/debian/control" || fail "debian/control names another source"
+
+stage="$build/install-stage"
+grep -q "<release version=\"$version\"" "$stage/presenter.metainfo.xml" ||
+    fail "the AppStream entry has another release: $(grep '<release' "$stage/presenter.metainfo.xml")"
+for page in presenter chatter; do
+    grep -Eq "^\.TH .*\"(presenter|chatter) $version\"" "$stage/$page.1" ||
+        fail "the manual of $page names another version: $(grep '^\.TH' "$stage/$page.1")"
+done
+
+for program in presenter chatter; do
+    # Only a program that knows the option is asked (another would take it for a file name).
+    if grep -qaF -- "--version" "$build/$program"; then
+        out=$(timeout 10 "$build/$program" --version </dev/null 2>&1)
+        grep -qw -- "$version" <<<"$out" || fail "$program --version prints: $out"
+    else
+        echo "$program does not know --version yet: not asked"
+    fi
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "version $version in CMake, debian/changelog, AppStream and the manual pages"
