@@ -60,8 +60,8 @@ inline constexpr Byte F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 =
 }
 inline constexpr Byte KeyEnter = 13, KeyEsc = 27, KeyBackspace = 8, KeyTab = 9;
 // Ctrl with a letter gives the letter's control code (Ctrl+A 1 .. Ctrl+Z 26).
-inline constexpr Byte KeyCtrlC = 3, KeyCtrlR = 18, KeyCtrlV = 22, KeyCtrlX = 24, KeyCtrlY = 25,
-                      KeyCtrlZ = 26;
+inline constexpr Byte KeyCtrlC = 3, KeyCtrlQ = 17, KeyCtrlR = 18, KeyCtrlV = 22, KeyCtrlX = 24,
+                      KeyCtrlY = 25, KeyCtrlZ = 26;
 
 // Speaker: tone on loads 1193181 / hz as the divisor and switches the speaker on only when
 // it is off. Safe from the timer tick.

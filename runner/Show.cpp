@@ -85,23 +85,6 @@ bool StepToPage(ShowState& s) {
     return false;
 }
 
-// True when a key decided the next page (Target set); other keys are dropped.
-bool PollShowKey(ShowState& s) {
-    if (!KeyPressed()) return false;
-    Byte key = ReadKey();
-    if (key == KeyEsc) {
-        if (State.AutoRun) return false;  // the show cannot be broken off
-        s.Target = 0;
-        return true;
-    }
-    Byte keyChar = JumpKeyChar(key);
-    if (keyChar == NoKeyChar) return false;
-    KeyTarget found = FindKeyTarget(Page(State.CurrentPage).JumpData(), keyChar);
-    if (!found.Found) return false;
-    s.Target = found.Target;
-    return true;
-}
-
 // A request from outside to end the program (the window closed) reaches a show that Esc
 // cannot leave: the closing questions are asked here, and the show goes on (without its
 // melody, which never outlives the program) when the user declines.
@@ -111,6 +94,29 @@ void AnswerEndRequest(ShowState& s) {
     SetMelody("");
     EndProgram();
     SetCursorShape(4);
+}
+
+// True when a key decided the next page (Target set); other keys are dropped.
+bool PollShowKey(ShowState& s) {
+    if (!KeyPressed()) return false;
+    Byte key = ReadKey();
+    if (key == KeyEsc) {
+        if (State.AutoRun) return false;  // the show cannot be broken off
+        s.Target = 0;
+        return true;
+    }
+    // The operator's way out of a show that visitors cannot leave: a chord that no jump
+    // data can name leads to the closing questions.
+    if (key == OperatorExitKey && State.AutoRun) {
+        AnswerEndRequest(s);
+        return false;
+    }
+    Byte keyChar = JumpKeyChar(key);
+    if (keyChar == NoKeyChar) return false;
+    KeyTarget found = FindKeyTarget(Page(State.CurrentPage).JumpData(), keyChar);
+    if (!found.Found) return false;
+    s.Target = found.Target;
+    return true;
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 // failure ends it. The editor goes on with the page where the show stopped.
 #pragma once
 
+#include "platform/Console.h"
+
+// Ctrl+Q: in a show started from the command line, which Esc cannot leave, the operator's
+// way to the closing questions. Visitors do not press it by chance, and jump data cannot
+// name it.
+inline constexpr Byte OperatorExitKey = KeyCtrlQ;
+
 // startPage 1 for "Ablauf starten" and the start with a project on the command line, the
 // current page for "Ablauf fortsetzen".
 void RunShow(int startPage);

@@ -288,6 +288,40 @@ TEST_F(ShowTest, AnEndRequestReachesTheClosingQuestionsInAutoRunMode) {
     EXPECT_FALSE(EndRequested());
 }
 
+TEST_F(ShowTest, CtrlQIsTheOperatorsWayOutOfAShowThatEscCannotLeave) {
+    State.AutoRun = 1;
+    SetPage(1, "A>2", "SOUND:CDE#");
+    SetPage(2, "A>1");
+    // Esc and the other control keys do nothing; Ctrl+Q leads to the closing questions,
+    // which end the program at once when nothing is unsaved.
+    backend->Key(KeyEsc, 100).Key(KeyCtrlC, 150).Key(KeyCtrlZ, 200).Key('a', 250);
+    backend->Key(KeyCtrlQ, 400);
+    EXPECT_EQ(RunUntilHalt([] { RunShow(1); }), 0);
+    EXPECT_EQ(backend->now, 400u);
+    EXPECT_EQ(State.CurrentPage, 2);
+    EXPECT_FALSE(MelodyActive);
+
+    // With unsaved work the question comes first; Esc there and the show goes on.
+    backend->frames.clear();
+    State.ProjectSaved = 0;
+    std::uint64_t t = backend->now;
+    backend->Key(KeyCtrlQ, t + 100).Key(KeyEsc, t + 200).Key('a', t + 300);
+    backend->Key(KeyCtrlQ, t + 400).Key(KeyEnter, t + 500);
+    EXPECT_EQ(RunUntilHalt([] { RunShow(1); }), 0);
+    EXPECT_EQ(TimeOf("Das veränderte Projekt ist noch nicht gespeichert!"_cp),
+              static_cast<long long>(t + 100));
+    EXPECT_EQ(State.CurrentPage, 2);  // 'a' still led on after the question was declined
+    EXPECT_EQ(backend->now, t + 500);
+
+    // A show started in the editor ignores it: Esc is the way out there.
+    State.AutoRun = 0;
+    State.ProjectSaved = 1;
+    t = backend->now;
+    backend->Key(KeyEnter, t).Key(KeyCtrlQ, t + 100).Key(KeyEsc, t + 200).Key(KeyEnter, t + 300);
+    EXPECT_EQ(RunUntilHalt([] { RunShow(1); }), std::nullopt);
+    EXPECT_EQ(TimeOf(Interrupted), static_cast<long long>(t + 200));
+}
+
 TEST_F(ShowTest, AnEndRequestEndsAShowInTheEditorLikeEsc) {
     SetPage(1, "A>2");
     backend->Key(KeyEnter).Event({ScriptEvent::EndRequest, 0, 300});
