@@ -27,3 +27,5 @@ std::span<const MenuCommand> MenuTable();
 // Runs the command of a key or a menu code; false when the table has none for it.
 bool RunKeyCommand(bool extended, Byte code);
 bool RunMenuCommand(Byte code);
+// Opens the menu bar for the current page and runs the item chosen there.
+void OpenMenuBar();

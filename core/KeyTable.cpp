@@ -3,9 +3,12 @@
 #include "core/PageOperations.h"
 #include "editor/Brushes.h"
 #include "editor/CharPicker.h"
+#include "editor/Clipboard.h"
 #include "editor/ColourPalette.h"
+#include "editor/Selection.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
+#include "platform/InputEvents.h"
 #include "project/ProjectFile.h"
 #include "runner/JumpData.h"
 #include "runner/PageCommands.h"
@@ -48,6 +51,21 @@ const KeyCommand Keys[] = {
     // Control keys that typed nothing before.
     {false, KeyCtrlZ, [] { Undo(); }},
     {false, KeyCtrlY, [] { Redo(); }},
+    {false, KeyCtrlR, ToggleMarking},
+    {false, KeyCtrlC, CopySelection},
+    {false, KeyCtrlX, CutSelection},
+    {false, KeyCtrlV, PasteAtCursor},
+    // The mouse and pasted text: a right click opens the menu bar.
+    {true, Scan::Input,
+     [] {
+         const InputEvent& e = LastInputEvent();
+         if (e.kind == InputEvent::Paste)
+             PasteText(e.Text);
+         else if (e.kind == InputEvent::Press && e.Button == 2)
+             OpenMenuBar();
+         else
+             EditorMouse(e);
+     }},
 };
 
 }  // namespace

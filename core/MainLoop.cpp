@@ -2,6 +2,7 @@
 
 #include "core/CommandTables.h"
 #include "core/EndProgram.h"
+#include "editor/Selection.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
 #include "project/ProjectFile.h"
@@ -13,14 +14,20 @@ namespace {
 
 void RunWaitingKey() {
     Byte key = ReadKey();
-    if (key == 0) {
+    bool extended = key == 0;
+    if (extended) {
         // An extended key: its scan code follows at once, or it is not one.
-        if (KeyPressed()) RunKeyCommand(true, ReadKey());
-    } else if (key >= 32) {
-        TypeChar(key);
-    } else {
-        RunKeyCommand(false, key);  // Enter and Backspace; other control keys do nothing
+        if (!KeyPressed()) return;
+        key = ReadKey();
     }
+    SelectionBeforeKey(extended, key);  // a command ends the selection
+    if (extended)
+        RunKeyCommand(true, key);
+    else if (key >= 32)
+        TypeChar(key);
+    else
+        RunKeyCommand(false, key);  // Enter, Backspace and the Ctrl keys; others do nothing
+    SelectionAfterKey(extended, key);
 }
 
 void RunPass() {
@@ -42,8 +49,8 @@ void RunPass() {
     bool altHeld = AltHeld();
     if (altHeld) {
         BeginStep();
-        RunMenuCommand(RunMenuBar(
-            {State.CurrentPage, State.PageCount, State.OverwriteMode != 0, State.ProjectFileName}));
+        ClearSelection();
+        OpenMenuBar();
         EndStep();
     }
     // A pass that found nothing to do sleeps until a key comes or Alt or Shift changes.

@@ -16,6 +16,7 @@
 #include "runner/PageCommands.h"
 #include "runner/Show.h"
 #include "state/ProgramState.h"
+#include "ui/MenuBar.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ const MenuCommand Items[] = {
 
 std::span<const MenuCommand> MenuTable() {
     return Items;
+}
+
+void OpenMenuBar() {
+    RunMenuCommand(RunMenuBar(
+        {State.CurrentPage, State.PageCount, State.OverwriteMode != 0, State.ProjectFileName}));
 }
 
 bool RunMenuCommand(Byte code) {

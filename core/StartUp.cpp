@@ -3,6 +3,8 @@
 #include "core/EndProgram.h"
 #include "core/InfoScreen.h"
 #include "editor/CharPicker.h"
+#include "editor/Clipboard.h"
+#include "editor/Selection.h"
 #include "platform/Console.h"
 #include "platform/Dos.h"
 #include "project/ProjectFile.h"
@@ -22,6 +24,8 @@ void InitPresenter() {
     SetCtrlBreakCheck(false);  // Ctrl-Break does not end presenter
     InitProjectFiles();        // unsaved work is kept when the program must end at once
     InitCharPicker();          // the character picker starts on the first character
+    InitSelection();           // nothing selected, nothing copied
+    InitClipboard();
 }
 
 void StartUp() {

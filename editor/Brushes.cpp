@@ -1,11 +1,14 @@
 #include "editor/Brushes.h"
 
 #include <array>
+#include <cstdlib>
+#include <deque>
 #include <functional>
 
 #include "editor/ColourPalette.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
+#include "platform/InputEvents.h"
 #include "project/ProjectFile.h"
 #include "state/ProgramState.h"
 #include "ui/Screen.h"
@@ -57,17 +60,44 @@ constexpr Piece LineTable[4][5] = {
     {Horizontal, DownLeft, Horizontal, UpLeft, Horizontal},    // left
 };
 
+// The arrow steps from the cursor to (col, row), one cell at a time, the longer way first
+// in proportion, as a hand on the arrow keys would go along the mouse's path.
+void AddPath(std::deque<int>& steps, int col, int row) {
+    int c = State.CursorCol, r = State.CursorRow;
+    const int dx = col - c, dy = row - r;
+    while (c != col || r != row) {
+        // The axis that lags behind its share of the way goes next.
+        bool horizontal = r == row || (c != col && std::abs(col - c) * std::abs(dy) >=
+                                                       std::abs(row - r) * std::abs(dx));
+        if (horizontal) {
+            steps.push_back(col > c ? Right : Left);
+            c += col > c ? 1 : -1;
+        } else {
+            steps.push_back(row > r ? Down : Up);
+            r += row > r ? 1 : -1;
+        }
+    }
+}
+
 // The loop that every brush shares. Each pass: beforeKeys, then a waiting key (F1 saves,
 // F4 opens the palette, an arrow goes to onArrow, anything else does nothing), then
-// afterKeys. The brush ends after a pass that read Esc or saw Alt held.
+// afterKeys. The brush ends after a pass that read Esc or saw Alt held. The mouse: a press
+// lifts the brush onto its cell (onJump), a drag goes the path as arrow keys, one step a
+// pass, so that the Shift states count for every cell as they do for the keys.
 void RunBrush(const std::function<void()>& beforeKeys, const std::function<void(int)>& onArrow,
-              const std::function<void()>& afterKeys) {
+              const std::function<void()>& afterKeys, const std::function<void()>& onJump) {
     SetCursorShape(1);
-    int lastKey = -1;  // none yet
+    int lastKey = -1;       // none yet
+    std::deque<int> steps;  // arrow steps of a drag still to go
+    bool dragging = false;
     for (;;) {
         beforeKeys();
-        bool keyWaiting = KeyPressed();
-        if (keyWaiting) {
+        const bool stepping = !steps.empty();
+        const bool keyWaiting = !stepping && KeyPressed();
+        if (stepping) {
+            onArrow(steps.front());
+            steps.pop_front();
+        } else if (keyWaiting) {
             lastKey = ReadKey();
             if (lastKey == 0 && KeyPressed()) {
                 Byte scan = ReadKey();
@@ -78,13 +108,25 @@ void RunBrush(const std::function<void()>& beforeKeys, const std::function<void(
                     SetCursorShape(1);
                 } else if (int d = DirectionOf(scan)) {
                     onArrow(d);
+                } else if (scan == Scan::Input) {
+                    const InputEvent& e = LastInputEvent();
+                    if (e.kind == InputEvent::Press && e.Button == 0) {
+                        dragging = true;
+                        State.CursorCol = static_cast<std::int16_t>(e.Col);
+                        State.CursorRow = static_cast<std::int16_t>(e.Row);
+                        onJump();
+                    } else if (e.kind == InputEvent::Drag && dragging) {
+                        AddPath(steps, e.Col, e.Row);
+                    } else if (e.kind == InputEvent::Release) {
+                        dragging = false;
+                    }
                 }
             }
         }
         afterKeys();
         if (lastKey == KeyEsc || AltHeld()) break;
-        // The brush paints again only after a key or a change of Shift.
-        if (!keyWaiting) WaitForInput();
+        // The brush paints again only after a key, a step of a drag or a change of Shift.
+        if (!keyWaiting && !stepping) WaitForInput();
     }
     SetCursorShape(0);
 }
@@ -121,7 +163,7 @@ void CharBrush(Byte ch) {
             PlaceCursor();
             BrushPaint(ch);  // on every pass, also before the first key
         },
-        StepCursor, [] {});
+        StepCursor, [] {}, [] {});
 }
 
 void ColourBrush(int mode) {
@@ -136,7 +178,12 @@ void ColourBrush(int mode) {
             StepCursor(d);
             ColourCell(prevCol, prevRow, mode);  // the cell just left
         },
-        [] {});
+        [] {},
+        [&] {
+            PlaceCursor();
+            prevCol = State.CursorCol;
+            prevRow = State.CursorRow;
+        });
 }
 
 void LineBrush(int style) {
@@ -148,5 +195,9 @@ void LineBrush(int style) {
                  BrushPaint(piece);
                  StepCursor(d);
              },
-             PlaceCursor);
+             PlaceCursor,
+             [&] {
+                 direction = NoDirection;  // a new line begins where the brush was put down
+                 PlaceCursor();
+             });
 }

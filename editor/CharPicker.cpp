@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Console.h"
+#include "platform/InputEvents.h"
 #include "ui/Screen.h"
 
 CharPickerState Picker;
@@ -36,6 +37,17 @@ bool PickChar(std::string_view title, Byte& ch) {
         k = ReadKey();
         if (k != 0) continue;
         Byte scan = ReadKey();
+        if (scan == Scan::Input) {
+            // A click on a character picks it, as moving there and Enter would.
+            const InputEvent& e = LastInputEvent();
+            int c = (e.Col - 8) / 2, r = (e.Row - 4) / 2;
+            if (e.kind != InputEvent::Press || e.Col < 8 || e.Row < 4 || c > 31 || r > 7) continue;
+            Highlight(PickerAttr);
+            Picker.PickCol = static_cast<Byte>(c);
+            Picker.PickRow = static_cast<Byte>(r);
+            k = KeyEnter;
+            continue;
+        }
         if (scan != Scan::Left && scan != Scan::Right && scan != Scan::Up && scan != Scan::Down)
             continue;
         Highlight(PickerAttr);

@@ -6,6 +6,7 @@
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
+#include "platform/InputEvents.h"
 #include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
@@ -122,6 +123,8 @@ Byte JumpKeyChar(Byte key) {
         Byte scan = ReadKey();
         if (scan == Scan::Right) return '>';
         if (scan == Scan::Left) return '<';
+        // A click or a tap counts as Enter (kiosks with touch screens).
+        if (scan == Scan::Input && LastInputEvent().kind == InputEvent::Press) return '!';
     }
     return NoKeyChar;
 }

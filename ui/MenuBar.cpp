@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/InputEvents.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -45,6 +46,32 @@ void WriteBar(const MenuBarStatus& status) {
 
 enum class MenuExit { Chosen, Cancelled, Changed };
 
+// What a click on the screen hit while pull-down L is open: a menu's name on the bar, an
+// item that can be chosen, or the open pull-down elsewhere (its frame, a separator).
+struct MenuClick {
+    int menu = -1;
+    int item = -1;
+    bool inside = false;
+};
+
+MenuClick ClickedAt(const MenuLayoutRow& L, int col, int row) {
+    MenuClick click;
+    if (row == 1) {
+        for (int m = 0; m < 4; ++m)
+            if (col >= MenuLayout[m].BarCol && col < MenuLayout[m].BarCol + MenuLayout[m].BarWidth)
+                click.menu = m;
+        click.inside = true;  // the bar itself
+        return click;
+    }
+    int lastRow = L.LastItem - L.FirstItem + 3;
+    click.inside = col >= L.ItemCol - 1 && col <= L.ItemCol + L.ItemWidth && row <= lastRow + 1;
+    if (col >= L.ItemCol && col < L.ItemCol + L.ItemWidth && row >= 3 && row <= lastRow) {
+        int item = L.FirstItem + row - 3;
+        if (!IsMenuSeparator(item)) click.item = item;
+    }
+    return click;
+}
+
 // Runs one pull-down until an item is chosen, Esc, or Left/Right; cur is the item.
 MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
     FillAttr(L.BarCol, 1, L.BarWidth, 1, HighlightAttr);
@@ -74,6 +101,27 @@ MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
         }
         if (key != 0) continue;
         Byte scan = ReadKey();
+        if (scan == Scan::Input) {
+            const InputEvent& e = LastInputEvent();
+            if (e.kind != InputEvent::Press) continue;
+            MenuClick click = ClickedAt(L, e.Col, e.Row);
+            if (click.menu >= 0 && click.menu != LastMenu) {
+                LastMenu = static_cast<Byte>(click.menu);
+                exit = MenuExit::Changed;
+                break;
+            }
+            if (click.item >= 0) {
+                highlight(BarAttr);
+                cur = click.item;
+                exit = MenuExit::Chosen;
+                break;
+            }
+            if (click.menu < 0 && !click.inside) {
+                exit = MenuExit::Cancelled;
+                break;
+            }
+            continue;
+        }
         if (scan == Scan::Left) {
             LastMenu = LastMenu == 0 ? 3 : static_cast<Byte>(LastMenu - 1);
             exit = MenuExit::Changed;
