@@ -2,7 +2,8 @@
 // of 100x30 and measures
 //   - the CPU time it takes while waiting for a key for 5 s (in ReadKey, and polling as the
 //     main loop does with KeyPressed and AltHeld),
-//   - the bytes written when one cell changes (in the attribute in force, and in another).
+//   - the bytes written when one cell changes (in the attribute in force, and in another),
+//     and per cell of a colour brush stroke.
 // Usage: terminal_bench [path to terminal_probe]
 #include <poll.h>
 #include <pty.h>
@@ -109,8 +110,20 @@ int RunProbe(const std::string& probe, bool truecolor, bool measureCpu) {
     }
     for (int i = 0; i < 3; ++i) {
         Send("d");
-        std::printf("  one cell changed, other attribute: %zu bytes\n", Drain(300));
+        std::printf(
+            "  one cell changed, other attribute (both colours), far from the cursor: "
+            "%zu bytes\n",
+            Drain(300));
     }
+    Send("b");
+    Drain(300);  // the cursor goes to the brush's row
+    std::size_t brush = 0;
+    for (int i = 0; i < 20; ++i) {
+        Send("b");
+        brush += Drain(100);
+    }
+    std::printf("  colour brush going down, one cell a key (new foreground): %.1f bytes a cell\n",
+                brush / 20.0);
     Send("q");
     Drain(300);
     int status = 0;

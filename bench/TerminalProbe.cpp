@@ -1,7 +1,9 @@
 // A small program over the terminal backend, for the end-to-end test and the benchmark:
 //   terminal_probe messagebox  shows a test page and a message box; exit 0 for Enter, 1 for Esc
 //   terminal_probe wait        shows the page and waits for keys: c changes one cell in its
-//                              attribute, d one cell in another attribute, p polls the keyboard
+//                              attribute, d one cell in another attribute, b colours the cell
+//                              under the cursor and moves down as the colour brush does, p polls
+//                              the keyboard
 //                              as the main loop does until the next key, g shows a picture in
 //                              graphics mode until the next key, r runs the program named by
 //                              PROBE_CHILD, q ends; every key read and the held Shift and Alt
@@ -71,7 +73,7 @@ int WaitForKeys() {
         Byte k = ReadKey();
         bool extended = k == 0;
         if (extended) k = ReadKey();
-        if (extended || (k != 'c' && k != 'd')) ShowKey(k, extended);  // c, d: one cell only
+        if (extended || (k != 'c' && k != 'd' && k != 'b')) ShowKey(k, extended);  // one cell only
         if (extended) continue;
         switch (k) {
             case 'c':
@@ -80,6 +82,14 @@ int WaitForKeys() {
             case 'd':
                 WriteCell(40, 12, 'Z', TextScreen()[CellOffset(40, 12) + 1] == 0x4E ? 0x2A : 0x4E);
                 break;
+            case 'b': {  // the colour brush going down: the cell under the cursor recoloured
+                static int strokes = 0;
+                int row = 2 + strokes % 22;
+                WriteCell(60, row, -1, 0x10 | (1 + strokes % 15));
+                ++strokes;
+                GotoXY(60, row + 1);
+                break;
+            }
             case 'p':
                 PollLikeTheMainLoop();
                 break;

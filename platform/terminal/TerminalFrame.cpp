@@ -41,12 +41,66 @@ void AppendColour(std::string& out, ColourDepth depth, int colour, bool backgrou
     }
 }
 
+// CSI n and a final byte; n = 1 is left out, as the terminal reads it by default.
+std::string Csi(int n, char final) {
+    std::string s = "\x1b[";
+    if (n != 1) AppendNumber(s, n);
+    s += final;
+    return s;
+}
+
+// The shortest of the ways along a row from terminal column from to column to.
+std::string Across(int from, int to) {
+    if (to == from) return {};
+    if (to < from) {
+        int n = from - to;
+        std::string back = Csi(n, 'D');
+        if (n < static_cast<int>(back.size()))
+            return std::string(static_cast<std::size_t>(n), '\b');
+        std::string cha = Csi(to, 'G');
+        std::string home = to == 1 ? "\r" : "\r" + Csi(to - 1, 'C');
+        for (const std::string* s : {&cha, &home})
+            if (s->size() < back.size()) back = *s;
+        return back;
+    }
+    std::string forward = Csi(to - from, 'C');
+    std::string cha = Csi(to, 'G');
+    return cha.size() < forward.size() ? cha : forward;
+}
+
+// The shortest of the ways up or down from terminal row from to row to (a line feed only
+// moves down here: output processing is off).
+std::string UpDown(int from, int to) {
+    if (to == from) return {};
+    if (to < from) return Csi(from - to, 'A');
+    int n = to - from;
+    std::string down = Csi(n, 'B');
+    if (n < static_cast<int>(down.size())) return std::string(static_cast<std::size_t>(n), '\n');
+    return down;
+}
+
+// Moves the terminal's cursor to page cell (col, row) with the fewest bytes: relative
+// moves from where it is, when that is known, or the absolute position.
 void MoveTo(std::string& out, const FrameWriter& w, int col, int row) {
-    out += "\x1b[";
-    AppendNumber(out, w.originRow + row - 1);
-    out += ';';
-    AppendNumber(out, w.originCol + col - 1);
-    out += 'H';
+    int toCol = w.originCol + col - 1, toRow = w.originRow + row - 1;
+    std::string best = "\x1b[";
+    AppendNumber(best, toRow);
+    if (toCol != 1) {
+        best += ';';
+        AppendNumber(best, toCol);
+    }
+    best += 'H';
+    if (w.atCol >= 1 && w.atRow >= 1) {
+        int fromCol = w.originCol + w.atCol - 1, fromRow = w.originRow + w.atRow - 1;
+        std::string across = Across(fromCol, toCol);
+        std::string relative = UpDown(fromRow, toRow) + across;
+        if (relative.size() < best.size()) best = relative;
+        if (toRow != fromRow) {
+            std::string line = Csi(toRow, 'd') + across;
+            if (line.size() < best.size()) best = line;
+        }
+    }
+    out += best;
 }
 
 bool CellDiffers(const FrameWriter& w, const ScreenImage& screen, int col, int row) {

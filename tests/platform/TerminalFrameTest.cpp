@@ -144,9 +144,11 @@ TEST(TerminalFrame, NoPageByteReachesTheTerminalAsAControlCharacter) {
         screen[i * 2 + 1] = 0x07;
     }
     std::string out = RenderFrame(w, screen, {1, 1, 6, 7});
-    // With the escape sequences taken out, what remains is the glyph text of the codes.
+    // With the escape sequences and the moves (backspace, carriage return, line feed) taken
+    // out, what remains is the glyph text of the codes.
     std::string text;
     for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\b' || out[i] == '\r' || out[i] == '\n') continue;
         if (out[i] != '\x1b') {
             text += out[i];
             continue;
@@ -182,7 +184,7 @@ TEST(TerminalFrame, OnlyChangedCellsAreWritten) {
 
     // Another colour: only what differs from the pen in force, then back.
     screen[CellOffset(12, 5) + 1] = 0x1C;  // light red on blue
-    EXPECT_EQ(RenderFrame(w, screen, cursor), "\x1b[7;22H\x1b[38;2;255;85;85m \x1b[7;21H");
+    EXPECT_EQ(RenderFrame(w, screen, cursor), "\x1b[C\x1b[38;2;255;85;85m \b\b");
 
     // Cells close together go in one run; far apart, each gets its own move.
     screen[CellOffset(1, 20)] = 'x';
@@ -191,7 +193,79 @@ TEST(TerminalFrame, OnlyChangedCellsAreWritten) {
     std::string runs = RenderFrame(w, screen, cursor);
     EXPECT_NE(runs.find("x  y"), std::string::npos);
     EXPECT_EQ(runs.find("y", runs.find("x  y") + 4), std::string::npos);
-    EXPECT_NE(runs.find("\x1b[22;80Hz"), std::string::npos);
+    EXPECT_NE(runs.find("\x1b[65Cz"), std::string::npos);
+}
+
+// Every move takes the shortest of the ways there: a few backspaces or line feeds, a move
+// by rows and columns, one to a column or a row, or the absolute position.
+TEST(TerminalFrame, MovesAreTheShortestWayToTheNextChangedCell) {
+    struct Case {
+        int fromCol, fromRow, col, row;  // page cells: the cursor, the changed cell
+        const char* move;                // the bytes before the cell's glyph, page centred
+        const char* plainMove;           // ... page at the terminal's top left
+    } cases[] = {
+        {10, 5, 12, 5, "\x1b[2C", "\x1b[2C"},
+        {10, 5, 8, 5, "\b\b", "\b\b"},
+        {10, 5, 6, 5, "\x1b[4D", "\x1b[4D"},
+        {30, 5, 10, 5, "\x1b[20D", "\x1b[20D"},
+        {10, 5, 10, 7, "\n\n", "\n\n"},
+        {10, 9, 10, 5, "\x1b[4A", "\x1b[4A"},
+        {10, 5, 11, 6, "\n\x1b[C", "\n\x1b[C"},
+        {10, 5, 70, 20, "\x1b[22;80H", "\x1b[20;70H"},
+        {60, 5, 1, 5, "\x1b[59D", "\r"},
+        {10, 20, 40, 3, "\x1b[5;50H", "\x1b[3;40H"},
+        {12, 24, 11, 3, "\x1b[5d\b", "\x1b[3d\b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        for (bool centred : {true, false}) {
+            FrameWriter w = CentredWriter(ColourDepth::Truecolor);
+            if (!centred) w.originCol = w.originRow = 1;
+            ScreenImage screen{};
+            for (int i = 0; i < 2000; ++i) screen[i * 2] = ' ', screen[i * 2 + 1] = 0x1E;
+            Emulator e;
+            CursorState cursor{c.fromCol, c.fromRow, 6, 7};
+            e.Feed(RenderFrame(w, screen, cursor));
+            screen[CellOffset(c.col, c.row)] = 'x';
+            cursor.start = 3, cursor.end = 0;  // hidden now: the cell is all there is to write
+            std::string out = RenderFrame(w, screen, cursor);
+            const std::string hide = "\x1b[?25l";
+            EXPECT_EQ(out, (centred ? c.move : c.plainMove) + ("x" + hide));
+            e.Feed(out);
+            ExpectShown(e, w, screen);
+        }
+    }
+}
+
+// A colour change writes only the colour that changed; the bytes per cell, in truecolor,
+// for the changes of a colour brush and of a single far cell.
+TEST(TerminalFrame, AColourChangeWritesOnlyWhatChanged) {
+    FrameWriter w = CentredWriter(ColourDepth::Truecolor);
+    ScreenImage screen{};
+    for (int i = 0; i < 2000; ++i) screen[i * 2] = 'a', screen[i * 2 + 1] = 0x1F;
+    CursorState cursor{10, 5, 6, 7};
+    Emulator e;
+    auto frame = [&] {
+        std::string out = RenderFrame(w, screen, cursor);
+        e.Feed(out);
+        return out;
+    };
+    frame();
+    // The brush colours the cell under the cursor and moves on to the next one.
+    screen[CellOffset(10, 5) + 1] = 0x1E;
+    cursor.col = 11;
+    EXPECT_EQ(frame(), "\x1b[38;2;255;255;85ma");
+    screen[CellOffset(11, 5) + 1] = 0x1E;
+    cursor.col = 10;
+    EXPECT_EQ(frame(), "a\b\b");  // the pen is already yellow
+    screen[CellOffset(10, 5) + 1] = 0x4E;
+    EXPECT_EQ(frame(), "\x1b[48;2;170;0;0ma\b");
+    // A far cell in two new colours, the cursor elsewhere: the colours, the glyph, a move
+    // there and one back.
+    screen[CellOffset(40, 12) + 1] = 0x2A;
+    EXPECT_EQ(frame(), "\x1b[14;50H\x1b[38;2;85;255;85;48;2;0;170;0ma\x1b[7;20H");
+    ExpectShown(e, w, screen);
+    EXPECT_EQ(e.Cursor(), std::make_pair(20, 7));
 }
 
 TEST(TerminalFrame, CursorShapeVisibilityAndBlink) {
@@ -206,7 +280,7 @@ TEST(TerminalFrame, CursorShapeVisibilityAndBlink) {
     EXPECT_EQ(RenderFrame(w, screen, {1, 1, 8, 7}), "");
     screen[CellOffset(2, 1) + 1] = 0x8E;  // blinking yellow
     screen[CellOffset(3, 1) + 1] = 0x0E;
-    EXPECT_EQ(RenderFrame(w, screen, {1, 1, 8, 7}), "\x1b[3;12H\x1b[93;5ma\x1b[25ma");
+    EXPECT_EQ(RenderFrame(w, screen, {1, 1, 8, 7}), "\x1b[C\x1b[93;5ma\x1b[25ma");
 
     FrameWriter console = CentredWriter(ColourDepth::Colours16);
     console.linuxCursor = true;
