@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ProgramVersion.h"  // made by CMake from the project's VERSION
 #include "platform/Types.h"
 
-inline constexpr std::string_view ProgramVersion = "1.5";
 inline constexpr std::string_view ProgramVersionDate = "22.06.1997";
 
 // Opens the window and waits for Enter or Esc; the screen is restored afterwards.
