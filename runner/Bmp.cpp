@@ -1,6 +1,7 @@
 #include "runner/Bmp.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/Console.h"
@@ -64,14 +65,14 @@ void SetPixel(int x, int y, Byte colour) {
     PutPixel(x, y, colour);
 }
 
-bool ShowBmp(const CountedString& path) {
+BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours) {
     BmpHeader header{};
     {
         RecordFile file;
         if (!file.OpenForReading(path, static_cast<int>(BmpLayout::HeaderSize))) {
             IoResult();
             NotFound(path);
-            return false;
+            return BmpRead::Refused;
         }
         bool read = file.Read(header.data());
         IoResult();
@@ -82,7 +83,7 @@ bool ShowBmp(const CountedString& path) {
             Le32(header, BmpLayout::Compression) != 0) {
             MessageBox("Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor!",
                        "(nur 640x480 Pixel mit 16 oder 2 Farben)", "Weiter mit [<─┘]"_cp);
-            return false;
+            return BmpRead::Refused;
         }
     }
     const unsigned bits = Le16(header, BmpLayout::BitsPerPixel);
@@ -91,7 +92,7 @@ bool ShowBmp(const CountedString& path) {
     if (!file.OpenForReading(path, 1)) {  // the file went away since the header was read
         IoResult();
         NotFound(path);
-        return false;
+        return BmpRead::Refused;
     }
     std::array<Byte, 64> colourTable{};
     const std::uint32_t infoSize = Le32(header, BmpLayout::InfoSize);
@@ -102,26 +103,24 @@ bool ShowBmp(const CountedString& path) {
         IoResult();
         file.Close();
         Notice("Grafikdatei (Pal) defekt!");
-        return false;
+        return BmpRead::Refused;
     }
 
-    SetGraphicsMode();
-    SetPaletteRegisters(PaletteRegisterTable);
-    std::array<Byte, 16 * 3> dac{};
+    frame.Pixels.fill(0);
+    frame.PaletteRegisters = PaletteRegisterTable;
+    frame.ColourRegisters = {};
+    colours = bits == 4 ? 16 : 2;
     if (bits == 4) {
-        for (int i = 0; i < 16; ++i) {
-            dac[i * 3 + 0] = colourTable[i * 4 + 2] >> 2;  // red
-            dac[i * 3 + 1] = colourTable[i * 4 + 1] >> 2;  // green
-            dac[i * 3 + 2] = colourTable[i * 4 + 0] >> 2;  // blue
-        }
-        SetColourRegisters(0, 16, dac.data());
+        for (std::size_t i = 0; i < 16; ++i)
+            frame.ColourRegisters[i] = {static_cast<Byte>(colourTable[i * 4 + 2] >> 2),   // red
+                                        static_cast<Byte>(colourTable[i * 4 + 1] >> 2),   // green
+                                        static_cast<Byte>(colourTable[i * 4 + 0] >> 2)};  // blue
     } else {
-        dac[3] = dac[4] = dac[5] = 63;  // 0 black, 1 white, whatever the file says
-        SetColourRegisters(0, 2, dac.data());
+        frame.ColourRegisters[1] = {63, 63, 63};  // 0 black, 1 white, whatever the file says
     }
 
-    // All rows in one read, drawn straight into the frame from the bottom up; the rows of
-    // a file that ends early are drawn as far as they go.
+    // All rows in one read, from the bottom up; the rows of a file that ends early are
+    // there as far as they go.
     const std::size_t rowBytes = GraphicsWidth * bits / 8;
     std::vector<Byte> rows(rowBytes * GraphicsHeight);
     std::size_t got = 0;
@@ -129,15 +128,27 @@ bool ShowBmp(const CountedString& path) {
                     file.BlockRead(rows.data(), rows.size(), &got);
     IoResult();
     file.Close();
-    Byte* frame = Graphics().Pixels.data();
     for (int stored = 0; stored < GraphicsHeight && got > 0; ++stored) {
         std::size_t bytes = std::min(got, rowBytes);
         int y = GraphicsHeight - 1 - stored;
-        DrawRow(frame + static_cast<std::size_t>(y) * GraphicsWidth,
+        DrawRow(frame.Pixels.data() + static_cast<std::size_t>(y) * GraphicsWidth,
                 rows.data() + stored * rowBytes, bytes, bits);
         got -= bytes;
     }
-    if (complete) return true;
+    return complete ? BmpRead::Complete : BmpRead::Incomplete;
+}
+
+bool ShowBmp(const CountedString& path) {
+    auto frame = std::make_unique<GraphicsState>();
+    int colours = 0;
+    const BmpRead read = ReadBmp(path, *frame, colours);
+    if (read == BmpRead::Refused) return false;
+    SetGraphicsMode();
+    SetPaletteRegisters(frame->PaletteRegisters);
+    // A 1-bit picture loads only its two colours; the others keep the adapter's defaults.
+    SetColourRegisters(0, colours, frame->ColourRegisters[0].data());
+    Graphics().Pixels = frame->Pixels;
+    if (read == BmpRead::Complete) return true;
     SetTextMode();
     Notice("Grafikdatei unvollständig!"_cp);
     return false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Display.h"
 #include "platform/Types.h"
 
 // The first 38 bytes of the file: the file header and the start of the information header.
@@ -28,6 +29,14 @@ static_assert(BmpLayout::Compression + 4 <= BmpLayout::HeaderSize);
 // True with the whole picture on the screen in graphics mode; false after a message, the
 // display in text mode (cleared when the failure came while the rows were drawn).
 bool ShowBmp(const CountedString& path);
+
+// The picture read into a frame of its own, as ShowBmp would show it (pixels, palette and
+// colour registers), without touching the display: for exporting a picture page. A file
+// that is refused has been reported as ShowBmp reports it; one whose rows end early gives
+// Incomplete with the rows that are there, and no message. colours: the colour registers
+// the picture sets (16, or 2 for a 1-bit picture; the others are black in the frame).
+enum class BmpRead { Complete, Incomplete, Refused };
+BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours);
 
 // One pixel of the frame: x 0..639, y 0..479 from the top, colour 0..15.
 void SetPixel(int x, int y, Byte colour);

@@ -3,8 +3,8 @@
 # With --package: also what `make deb` and the trial in a clean Debian root need.
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang libsdl2-dev libvterm-dev libchafa-dev zlib1g-dev
-          console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick man-db xdotool
-          python3 desktop-file-utils ansilove)
+          libpng-dev console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick man-db
+          xdotool python3 desktop-file-utils ansilove)
 if [ "${1:-}" = --package ]; then
     packages+=(debhelper dpkg-dev fakeroot lintian appstream debootstrap)
 fi

@@ -1,13 +1,18 @@
 #include "ui/Dialogs.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/Console.h"
+#include "platform/Cp437.h"
 #include "ui/Screen.h"
 
 namespace {
 
 constexpr std::size_t MaxMessageLength = 76;
+
+bool toStderr = false;
+int declined = 0;
 constexpr int MaxFieldAndPrompt = 73;
 
 // Reads key values until Enter or Esc; extended keys give 0 and their scan code.
@@ -31,7 +36,25 @@ void Trim(CountedString& text) {
 
 }  // namespace
 
+void SendMessagesToStderr(bool on) {
+    toStderr = on;
+    declined = 0;
+}
+
+int DeclinedQuestions() {
+    return declined;
+}
+
 bool MessageBox(std::string_view message, std::string_view leftHint, std::string_view rightHint) {
+    if (toStderr) {
+        std::string line = "presenter: " + cp437::ToUtf8(message);
+        if (!leftHint.empty() && leftHint.find("Esc") == std::string_view::npos)
+            line += " " + cp437::ToUtf8(leftHint);  // a second line of the message
+        std::fprintf(stderr, "%s\n", line.c_str());
+        // A question has an answer for Esc as its left hint; a notice has none.
+        if (leftHint.find("Esc") != std::string_view::npos) ++declined;
+        return false;
+    }
     // A box wider than the screen would write outside it: a longer message is cut.
     message = message.substr(0, std::min<std::size_t>(message.size(), MaxMessageLength));
     int n = static_cast<int>(message.size());
@@ -50,6 +73,10 @@ bool MessageBox(std::string_view message, std::string_view leftHint, std::string
 }
 
 bool InputBox(std::string_view title, std::string_view prompt, int maxLength, CountedString& text) {
+    if (toStderr) {
+        ++declined;  // no one to ask
+        return false;
+    }
     if (static_cast<int>(text.size()) > maxLength) maxLength = static_cast<int>(text.size());
     // The box must fit the screen: prompt and field take at most 73 columns together.
     prompt = prompt.substr(0, std::min<std::size_t>(prompt.size(), MaxFieldAndPrompt - 1));

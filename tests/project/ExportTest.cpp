@@ -1,0 +1,164 @@
+// Pages out as files: the names, a picture page's picture, and failures that leave no file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/Console.h"
+#include "platform/Cp437.h"
+#include "platform/raster/VgaRaster.h"
+#include "project/Export.h"
+#include "runner/Bmp.h"
+#include "state/ProgramState.h"
+#include "tests/project/ProjectFixture.h"
+#include "tests/runner/BmpFixtures.h"
+#include "tests/support/PngDecode.h"
+#include "ui/Dialogs.h"
+#include "ui/Screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ExportTest : public ProjectTest {
+  protected:
+    void SetUp() override {
+        ProjectTest::SetUp();
+        std::string message;
+        ConsoleFont font;
+        if (!FindConsoleFont(font, message)) GTEST_SKIP() << message;
+    }
+    void TearDown() override {
+        SendMessagesToStderr(false);
+        ProjectTest::TearDown();
+    }
+    // Page n gets a picture command in its first row.
+    static void MakePicturePage(int n, const std::string& file) {
+        MakeBlankPage(Page(n), n, 0x07);
+        const std::string command = "GRAFIKDATEI:" + file;
+        for (std::size_t i = 0; i < command.size(); ++i)
+            Page(n).Screen()[CellOffset(5 + static_cast<int>(i), 1)] =
+                static_cast<Byte>(command[i]);
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    DecodedPng Png(const std::string& name) const {
+        std::string bytes = ReadFile(dir / name);
+        DecodedPng png;
+        EXPECT_TRUE(DecodePng(bytes.data(), bytes.size(), png)) << name;
+        return png;
+    }
+};
+
+TEST_F(ExportTest, EveryPageGoesToANumberedFileAndOnePageToExactlyItsName) {
+    MakePages(3);
+    ASSERT_TRUE(ExportPages("Bild.png", 0));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Bild-001.png", "Bild-002.png", "Bild-003.png"}));
+    ASSERT_TRUE(ExportPages(Dir() + "Seite.PNG", 2));  // the extension in any case
+    EXPECT_TRUE(fs::exists(dir / "Seite.PNG"));
+    EXPECT_EQ(Files().size(), 4u);
+
+    // Each file is its own page as the window draws it.
+    for (int n : {1, 2, 3}) {
+        ScreenImage screen;
+        std::memcpy(screen.data(), Page(n).Screen(), screen.size());
+        ConsoleFont font;
+        std::string message;
+        ASSERT_TRUE(FindConsoleFont(font, message));
+        std::vector<std::uint32_t> window(static_cast<std::size_t>(TextWidth) * TextHeight);
+        DrawTextFrame(screen, font, true, TextCursor{1, 1, 1, 0, false}, window.data());
+        DecodedPng png = Png(std::string(NumberedName("Bild.png", n)));
+        ASSERT_EQ(png.width, 720);
+        EXPECT_EQ(FirstDifference(png, window.data()), "") << n;
+    }
+    EXPECT_EQ(ReadFile(dir / "Seite.PNG"), ReadFile(dir / "Bild-002.png"));
+    EXPECT_EQ(NumberedName("/a/b.c/Show.xb", 17), "/a/b.c/Show-017.xb");
+    EXPECT_EQ(NumberedName("Show", 125), "Show-125");
+}
+
+TEST_F(ExportTest, APicturePageIsItsPictureAsTheShowPutsItOnTheDisplay) {
+    MakePages(2);
+    ::WriteFile((dir / "BILD.BMP").string(), MakeBmp(BmpRecipe{}));
+    MakePicturePage(2, "BILD.BMP");
+    ASSERT_TRUE(ExportPages("p.png", 2));
+    DecodedPng png = Png("p.png");
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    ASSERT_TRUE(ShowBmp("BILD.BMP"));
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(GraphicsWidth) * GraphicsHeight);
+    DrawGraphicsFrame(Graphics(), window.data());
+    EXPECT_EQ(FirstDifference(png, window.data()), "");
+    SetTextMode();
+
+    BmpRecipe twoColours;
+    twoColours.bits = 1;
+    twoColours.pixel = [](int x, int y) { return (x / 8 + y) % 2; };
+    ::WriteFile((dir / "BILD.BMP").string(), MakeBmp(twoColours));
+    ASSERT_TRUE(ExportPages("p.png", 2));
+    png = Png("p.png");
+    EXPECT_EQ(png.pixels[0], 0xFF000000u);
+    EXPECT_EQ(png.pixels[8], 0xFFFFFFFFu);
+}
+
+TEST_F(ExportTest, AFailureSaysWhyAndLeavesNoFileAndEarlierFilesAsTheyWere) {
+    struct Case {
+        const char* name;
+        int page;
+        const char* picture;  // page 3 shows this file
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Bild.png", 0, "FEHLT.BMP", "Grafikdatei: FEHLT.BMP nicht gefunden!"},
+        {"Bild.png", 0, "KAPUTT.BMP",
+         "Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor! (nur 640x480"},
+        {"Bild.gif", 0, nullptr, "Unbekanntes Format .gif, bekannt sind: .png"},
+        {"Bild", 1, nullptr, "Der Dateiname braucht eine Endung: .png"},
+        {"Bild.png", 4, nullptr, "Seite 4 gibt es nicht: das Projekt hat 3 Seiten."},
+        {"fehlt/Bild.png", 1, nullptr,
+         "Kann nicht geschrieben werden (Ordner nicht gefunden): fehlt/Bild.png"},
+        {"alt.txt/Bild.png", 1, nullptr, "Kann nicht geschrieben werden (Ordner nicht gefunden)"},
+    };
+    for (const Case& c : cases) {
+        MakePages(3);
+        if (c.picture) MakePicturePage(3, c.picture);
+        WriteFile(dir / "KAPUTT.BMP", "BM kein Bild");
+        WriteFile(dir / "alt.txt", "alt");
+        WriteFile(dir / "Bild-001.png", "alt");  // an earlier export of the first page
+        const std::vector<std::string> before = Files();
+        SendMessagesToStderr(true);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ExportPages(c.name, c.page)) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        SendMessagesToStderr(false);
+        EXPECT_NE(said.find("presenter: " + cp437::ToUtf8(c.message)), std::string::npos)
+            << c.name << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(Files(), before) << c.name;
+        EXPECT_EQ(ReadFile(dir / "Bild-001.png"), "alt") << c.name;
+    }
+}
+
+TEST_F(ExportTest, AFolderThatCannotBeWrittenLeavesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    MakePages(2);
+    fs::create_directory(dir / "zu");
+    fs::permissions(dir / "zu", fs::perms::owner_read | fs::perms::owner_exec);
+    SendMessagesToStderr(true);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ExportPages("zu/Bild.png", 0));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Kann nicht geschrieben werden (kein Zugriff): zu/Bild-001.png"),
+              std::string::npos)
+        << said;
+    fs::permissions(dir / "zu", fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(dir / "zu"));
+}
+
+}  // namespace
