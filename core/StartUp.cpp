@@ -1,16 +1,20 @@
 #include "core/StartUp.h"
 
+#include <string>
+
 #include "core/EndProgram.h"
 #include "core/InfoScreen.h"
 #include "editor/CharPicker.h"
 #include "editor/Clipboard.h"
 #include "editor/Selection.h"
 #include "platform/Console.h"
+#include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "project/ProjectFile.h"
 #include "runner/Melody.h"
 #include "runner/Show.h"
 #include "state/ProgramState.h"
+#include "ui/Dialogs.h"
 #include "ui/MenuBar.h"
 #include "ui/Screen.h"
 
@@ -28,19 +32,40 @@ void InitPresenter() {
     InitClipboard();
 }
 
-void StartUp() {
+void StartUp(const StartRequest& request) {
     SetOutputArea(1, 1, ScreenCols, ScreenRows);
     ClearOutputArea();
     // A project named on the command line is loaded and run as a show at once.
-    State.AutoRun = ParamCount() > 0;
+    State.AutoRun = !request.File.empty();
     if (State.AutoRun) {
-        State.ProjectFileName = ParamStr(1);  // as typed, not expanded
-        LoadProject(true);              // asks for no name; clears AutoRun when it cannot load
-        if (State.AutoRun) RunShow(1);  // without its question and not ended by Esc
+        State.ProjectFileName = request.File;  // as typed, not expanded
+        LoadProject(true);  // asks for no name; clears AutoRun when it cannot load
+    }
+    if (State.AutoRun) {
+        int page = request.Page;
+        if (page < 1 || page > State.PageCount) {
+            MessageBox("Seite " + std::to_string(page) + " gibt es nicht: das Projekt hat " +
+                           std::to_string(State.PageCount) + " Seiten.",
+                       "", "Weiter mit [<─┘]"_cp);
+            page = 1;
+        }
+        if (request.Edit) {
+            // The editor on the page asked for, as after a load from the menu.
+            State.AutoRun = 0;
+            GoToPage(static_cast<Byte>(page));
+            return;
+        }
+        RunShow(page);  // without its question and not ended by Esc
     }
     // The editor then goes on with the page where the show stopped.
     if (State.AutoRun) return;
     if (!AddPage()) Halt(0);  // it has said that no page could be added
     ShowPage(State.CurrentPage);
     ShowInfo();  // the info screen, waiting for Enter or Esc
+}
+
+void StartUp() {
+    StartRequest request;
+    if (ParamCount() > 0) request.File = ParamStr(1);
+    StartUp(request);
 }

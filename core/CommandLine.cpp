@@ -1,0 +1,222 @@
+#include "core/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "ProgramVersion.h"  // made by CMake from the project's VERSION
+#include "project/Export.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+constexpr std::string_view Options[] = {"--help", "--version", "--edit",
+                                        "--page", "--import",  "--export"};
+
+// The edit distance of two short words (a typed option and a known one).
+std::size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// "unbekannte Option --hepl, gemeint ist wohl --help" for a slip of the fingers.
+std::string Unknown(const std::string& name) {
+    std::string text = "unbekannte Option " + name;
+    for (std::string_view known : Options)
+        if (Distance(name, known) <= 2) return text + ", gemeint ist wohl " + std::string(known);
+    return text;
+}
+
+struct Parser {
+    explicit Parser(const std::vector<std::string>& arguments) : args(arguments) {}
+
+    const std::vector<std::string>& args;
+    std::size_t next = 0;
+    CommandLine result;
+    std::vector<std::string> files;  // the arguments that are no options
+    bool pageGiven = false;
+
+    bool Refuse(const std::string& why) {
+        result = CommandLine{};
+        result.Mode = StartMode::Refused;
+        result.Error = "presenter: " + why + " (Hilfe: presenter --help)";
+        return false;
+    }
+
+    // The value of an option: given as --name=value, or the next argument. An argument that
+    // is itself an option is no value: the value is missing.
+    std::optional<std::string> Value(const std::string& missing,
+                                     std::optional<std::string>& given) {
+        if (given) return std::exchange(given, std::nullopt);
+        if (next < args.size() && !args[next].starts_with("--")) return args[next++];
+        Refuse(missing);
+        return std::nullopt;
+    }
+
+    bool SetMode(StartMode mode, std::string_view name) {
+        if (result.Mode != StartMode::Show)
+            return Refuse(std::string(name) + " geht nicht zusammen mit einer anderen Aufgabe");
+        result.Mode = mode;
+        return true;
+    }
+
+    bool Page(std::string_view text) {
+        if (pageGiven) return Refuse("--page ist zweimal angegeben");
+        int n = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (error != std::errc{} || end != text.data() + text.size() || n < 1 || n > MaxPages)
+            return Refuse("--page " + std::string(text) + ": keine Seitennummer von 1 bis " +
+                          std::to_string(MaxPages));
+        result.Page = n;
+        pageGiven = true;
+        return true;
+    }
+
+    // One option; false when the command line is refused or the parsing is done (help).
+    bool Option(const std::string& arg) {
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const bool takesValue =
+            name == "--edit" || name == "--page" || name == "--import" || name == "--export";
+        if (inlineValue && !takesValue) {
+            if (name == "--help" || name == "--version") return Refuse(name + " nimmt keinen Wert");
+            return Refuse(Unknown(name));
+        }
+        if (name == "--help" || name == "-h") {
+            result = CommandLine{};
+            result.Mode = StartMode::Help;
+            return false;
+        }
+        if (name == "--version") {
+            result = CommandLine{};
+            result.Mode = StartMode::Version;
+            return false;
+        }
+        if (!takesValue) return Refuse(Unknown(name));
+        std::optional<std::string> value =
+            Value(name == "--page"     ? "--page braucht eine Seitennummer"
+                  : name == "--import" ? "--import braucht zwei Dateinamen: GRAFIK ZIEL.ZOK"
+                                       : name + " braucht einen Dateinamen",
+                  inlineValue);
+        if (!value) return false;
+        if (name == "--page") return Page(*value);
+        if (value->empty()) return Refuse(name + " braucht einen Dateinamen");
+        if (name == "--edit") {
+            if (!SetMode(StartMode::Edit, name)) return false;
+            result.File = *value;
+            return true;
+        }
+        if (name == "--export") {
+            if (!SetMode(StartMode::Export, name)) return false;
+            result.Output = *value;
+            return true;
+        }
+        // --import ART OUT.ZOK
+        if (!SetMode(StartMode::Import, name)) return false;
+        result.File = *value;
+        std::optional<std::string> none;
+        std::optional<std::string> out =
+            Value("--import braucht zwei Dateinamen: GRAFIK ZIEL.ZOK", none);
+        if (!out) return false;
+        if (out->empty()) return Refuse("--import braucht einen Dateinamen");
+        result.Output = *out;
+        return true;
+    }
+
+    // The files without an option: at most the one project, and only where one belongs.
+    bool Files() {
+        switch (result.Mode) {
+            case StartMode::Show:
+                if (files.size() > 1) return Refuse("überzähliges Argument " + files[1]);
+                if (!files.empty()) result.File = files[0];
+                if (pageGiven && files.empty()) return Refuse("--page braucht ein Projekt");
+                return true;
+            case StartMode::Export:
+                if (files.empty()) return Refuse("--export braucht ein Projekt");
+                if (files.size() > 1) return Refuse("überzähliges Argument " + files[1]);
+                result.File = files[0];
+                return true;
+            case StartMode::Import:
+                if (pageGiven) return Refuse("--page gilt nicht für --import");
+                [[fallthrough]];
+            default:  // Edit names its file itself
+                if (!files.empty()) return Refuse("überzähliges Argument " + files[0]);
+                return true;
+        }
+    }
+
+    CommandLine Run() {
+        bool optionsEnded = false;
+        while (next < args.size()) {
+            const std::string& arg = args[next++];
+            if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+                files.push_back(arg);
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else if (!Option(arg)) {
+                return result;
+            }
+        }
+        Files();
+        return result;
+    }
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    return Parser{args}.Run();
+}
+
+std::string VersionText() {
+    return "presenter " + std::string(ProgramVersion) + "\n";
+}
+
+std::string UsageText() {
+    std::string formats;
+    for (const ExportFormat& f : ExportFormats()) formats += " " + std::string(f.Extension);
+    return "Aufruf: presenter [PROJEKT]\n"
+           "        presenter --edit DATEI [--page N]\n"
+           "        presenter --import GRAFIK ZIEL.ZOK\n"
+           "        presenter --export ZIEL [--page N] PROJEKT\n"
+           "\n"
+           "Ohne PROJEKT startet der Editor mit einem neuen Projekt; mit PROJEKT läuft es\n"
+           "als Ablauf ab Seite 1.\n"
+           "\n"
+           "  --edit DATEI      DATEI im Editor öffnen: ein Projekt oder eine Textgrafik\n"
+           "                    (ANSI, BIN, XBin), die ein neues Projekt mit der Endung .ZOK\n"
+           "                    wird; geschrieben wird erst beim Speichern\n"
+           "  --page N          den Ablauf (mit --edit: den Editor) auf Seite N beginnen\n"
+           "  --import GRAFIK ZIEL.ZOK\n"
+           "                    eine Textgrafik in eine Projektdatei umwandeln, ohne Bildschirm\n"
+           "  --export ZIEL     die Seiten des PROJEKTs im Format der Endung von ZIEL\n"
+           "                    schreiben, ohne Bildschirm (" +
+           formats.substr(formats.empty() ? 0 : 1) +
+           ");\n"
+           "                    ohne --page jede Seite in eine Datei: ZIEL mit -001, -002, ...\n"
+           "                    vor der Endung; mit --page N genau ZIEL\n"
+           "  -h, --help        diese Hilfe\n"
+           "  --version         Name und Version\n"
+           "  --                Ende der Optionen (ein Projekt namens -x: presenter -- -x)\n"
+           "\n"
+           "Umgebung: PRESENTER_DISPLAY=window oder terminal wählt die Anzeige,\n"
+           "PRESENTER_FONT nennt eine andere 8x16-PSF-Bildschirmschrift.\n"
+           "Ende: 0 nach einem normalen Lauf, 1 wenn --import, --export oder der Start\n"
+           "scheitert, 2 bei einem falschen Aufruf.\n";
+}

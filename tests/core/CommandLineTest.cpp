@@ -1,0 +1,107 @@
+// The command line: what each form of arguments asks for, and the one-line refusals.
+#include <gtest/gtest.h>
+
+#include "core/CommandLine.h"
+
+namespace {
+
+struct Case {
+    std::vector<std::string> args;
+    StartMode mode;
+    std::string file, output;
+    int page;
+};
+
+TEST(CommandLine, EachFormAsksForItsTask) {
+    const Case cases[] = {
+        {{}, StartMode::Show, "", "", 0},
+        {{"Vortrag.ZOK"}, StartMode::Show, "Vortrag.ZOK", "", 0},
+        {{"--page", "3", "Vortrag.ZOK"}, StartMode::Show, "Vortrag.ZOK", "", 3},
+        {{"Vortrag.ZOK", "--page=125"}, StartMode::Show, "Vortrag.ZOK", "", 125},
+        {{"-"}, StartMode::Show, "-", "", 0},  // a lone dash is a name
+        {{"--", "-x"}, StartMode::Show, "-x", "", 0},
+        {{"--", "--help"}, StartMode::Show, "--help", "", 0},
+        {{"--edit", "art.ans"}, StartMode::Edit, "art.ans", "", 0},
+        {{"--edit", "-x.ZOK", "--page", "2"}, StartMode::Edit, "-x.ZOK", "", 2},
+        {{"--edit=a b.ZOK"}, StartMode::Edit, "a b.ZOK", "", 0},
+        {{"--import", "art.ans", "art.ZOK"}, StartMode::Import, "art.ans", "art.ZOK", 0},
+        {{"--export", "bild.png", "Vortrag.ZOK"}, StartMode::Export, "Vortrag.ZOK", "bild.png", 0},
+        {{"--export", "s.ans", "--page", "7", "V.ZOK"}, StartMode::Export, "V.ZOK", "s.ans", 7},
+        {{"V.ZOK", "--export", "s.xb"}, StartMode::Export, "V.ZOK", "s.xb", 0},
+        {{"--export", "s.png", "--", "-V.ZOK"}, StartMode::Export, "-V.ZOK", "s.png", 0},
+        // Help and version win wherever they stand before a fault.
+        {{"--help"}, StartMode::Help, "", "", 0},
+        {{"-h"}, StartMode::Help, "", "", 0},
+        {{"Vortrag.ZOK", "--help", "--bogus"}, StartMode::Help, "", "", 0},
+        {{"--version"}, StartMode::Version, "", "", 0},
+        {{"--export", "x.png", "--version"}, StartMode::Version, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += " " + a;
+        CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.Mode, c.mode) << shown << ": " << line.Error;
+        EXPECT_EQ(line.File, c.file) << shown;
+        EXPECT_EQ(line.Output, c.output) << shown;
+        EXPECT_EQ(line.Page, c.page) << shown;
+    }
+}
+
+TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Refusal cases[] = {
+        {{"--bogus"}, "unbekannte Option --bogus"},
+        {{"--hepl"}, "unbekannte Option --hepl, gemeint ist wohl --help"},
+        {{"--exprot", "x.png", "V.ZOK"}, "gemeint ist wohl --export"},
+        {{"-x"}, "unbekannte Option -x"},
+        {{"--help=yes"}, "--help nimmt keinen Wert"},
+        {{"--edit"}, "--edit braucht einen Dateinamen"},
+        {{"--edit", "--page", "2"}, "--edit braucht einen Dateinamen"},
+        {{"--edit="}, "--edit braucht einen Dateinamen"},
+        {{"--page"}, "--page braucht eine Seitennummer"},
+        {{"--import", "art.ans"}, "--import braucht zwei Dateinamen"},
+        {{"--import"}, "--import braucht zwei Dateinamen"},
+        {{"--export", "x.png"}, "--export braucht ein Projekt"},
+        {{"a.ZOK", "b.ZOK"}, "überzähliges Argument b.ZOK"},
+        {{"--export", "x.png", "a.ZOK", "b.ZOK"}, "überzähliges Argument b.ZOK"},
+        {{"--edit", "a.ZOK", "b.ZOK"}, "überzähliges Argument b.ZOK"},
+        {{"--import", "a.ans", "a.ZOK", "b"}, "überzähliges Argument b"},
+        {{"--edit", "a.ZOK", "--export", "x.png"}, "--export geht nicht zusammen"},
+        {{"--page", "1", "--page", "2", "a.ZOK"}, "--page ist zweimal angegeben"},
+        {{"--page", "2"}, "--page braucht ein Projekt"},
+        {{"--import", "a.ans", "a.ZOK", "--page", "1"}, "--page gilt nicht für --import"},
+        // The page number: 1 to 125, digits only.
+        {{"--page", "0", "a.ZOK"}, "--page 0: keine Seitennummer von 1 bis 125"},
+        {{"--page", "126", "a.ZOK"}, "--page 126: keine Seitennummer"},
+        {{"--page", "-1", "a.ZOK"}, "--page -1: keine Seitennummer"},
+        {{"--page", "3x", "a.ZOK"}, "--page 3x: keine Seitennummer"},
+        {{"--page", "", "a.ZOK"}, "--page : keine Seitennummer"},
+        {{"--page", "99999999999", "a.ZOK"}, "--page 99999999999: keine Seitennummer"},
+    };
+    for (const Refusal& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += " " + a;
+        CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.Mode, StartMode::Refused) << shown;
+        EXPECT_NE(line.Error.find(c.named), std::string::npos) << shown << ": " << line.Error;
+        EXPECT_TRUE(line.Error.starts_with("presenter: ")) << line.Error;
+        EXPECT_TRUE(line.Error.ends_with("(Hilfe: presenter --help)")) << line.Error;
+        EXPECT_EQ(line.Error.find('\n'), std::string::npos) << line.Error;
+    }
+    // The page bounds themselves are accepted.
+    EXPECT_EQ(ParseCommandLine({"--page", "1", "a.ZOK"}).Page, 1);
+    EXPECT_EQ(ParseCommandLine({"--page", "125", "a.ZOK"}).Page, 125);
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndVersionTheOneVersion) {
+    const std::string usage = UsageText();
+    for (const char* option :
+         {"--edit", "--page", "--import", "--export", "--help", "-h", "--version", ".png", "-001"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_EQ(VersionText(), "presenter " PRESENTER_VERSION "\n");
+}
+
+}  // namespace

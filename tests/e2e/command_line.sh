@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The command line of the built programs, run as a script in CI runs them: no terminal and
+# no display. Help and version, a refused command line (exit 2, one line, nothing started),
+# export and import (exit 0 and the files; exit 1, the reason on stderr and no file left
+# behind), and a start that cannot happen.
+# Arguments: BUILD_DIR SOURCE_DIR
+set -u
+build=${1:?build dir}
+source=${2:?source dir}
+presenter="$build/presenter"
+chatter="$build/chatter"
+demo="$build/demo/DEMO.ZOK"
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+# No display and no terminal: what a CI job or a cron job gives.
+unset DISPLAY WAYLAND_DISPLAY PRESENTER_DISPLAY
+exec </dev/null
+
+# run EXPECTED_CODE ARGS...: runs presenter, keeps stdout and stderr in out and err.
+run() {
+    local expected=$1
+    shift
+    "$presenter" "$@" >out 2>err
+    local code=$?
+    [ "$code" -eq "$expected" ] || fail "presenter $* gave $code, not $expected: $(cat err)"
+}
+# only FILES...: the folder holds exactly these names (besides out and err).
+only() {
+    local have want
+    have=$(ls -A | grep -v -x -e out -e err | sort | tr '\n' ' ')
+    want=$( (($#)) && printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [ "$have" = "$want" ] || fail "files '$have', wanted '$want'"
+}
+
+version=$(sed -n 's/^project(presenter_kit VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+[ -n "$version" ] || fail "no VERSION in CMakeLists.txt"
+
+# --- help and version of both programs ---
+for program in "$presenter" "$chatter"; do
+    name=$(basename "$program")
+    for option in --help -h; do
+        "$program" $option >out 2>err || fail "$name $option gave $?"
+        grep -q -- "--version" out || fail "$name $option: no usage on stdout"
+        [ -s err ] && fail "$name $option wrote to stderr"
+    done
+    "$program" --version >out 2>err || fail "$name --version gave $?"
+    [ "$(cat out)" = "$name $version" ] || fail "$name --version: '$(cat out)'"
+    "$program" --hepl >out 2>err
+    [ $? -eq 2 ] || fail "$name --hepl did not give 2"
+    [ "$(wc -l <err)" -eq 1 ] && grep -q -- "--hepl.*--help" err || fail "$name --hepl: '$(cat err)'"
+    [ -s out ] && fail "$name --hepl wrote to stdout"
+done
+for option in --edit --export "--page 0 x.ZOK" "a.ZOK b.ZOK"; do
+    run 2 $option
+    [ "$(wc -l <err)" -eq 1 ] || fail "presenter $option: not one line: $(cat err)"
+done
+only
+# The manual pages carry the same version.
+for page in presenter chatter; do
+    grep -q "^\.TH .*\"presenter $version\"" "$build/man/$page.1" || fail "$page.1 has another version"
+done
+
+# --- export ---
+pages=$(($(stat -c %s "$demo") / 4096))
+run 0 --export show.png "$demo"
+expected=()
+for ((p = 1; p <= pages; p++)); do expected+=("$(printf 'show-%03d.png' $p)"); done
+only "${expected[@]}"
+file show-001.png | grep -q "PNG image data, 720 x 400" || fail "page 1: $(file show-001.png)"
+rm -f show-*.png
+run 0 --export "eine Seite.PNG" --page 2 "$demo"
+only "eine Seite.PNG"
+rm -f "eine Seite.PNG"
+
+# Failures: the reason in German on stderr, exit 1, and no file at all.
+mkdir nowrite && chmod 555 nowrite
+echo "kein Projekt" >text.txt
+for args in "x.gif|$demo|Unbekanntes Format .gif" \
+            "x.png|fehlt.ZOK|Projekt: fehlt.ZOK nicht gefunden." \
+            "x.png|text.txt|ist kein Projekt" \
+            "text.txt/x.png|$demo|Kann nicht geschrieben werden" \
+            "x.png --page 99|$demo|Seite 99 gibt es nicht"; do
+    IFS='|' read -r out_args project message <<<"$args"
+    run 1 --export $out_args "$project"
+    grep -q "^presenter: .*$message" err || fail "--export $out_args $project: '$(cat err)'"
+    only nowrite text.txt
+done
+if [ "$(id -u)" -ne 0 ]; then
+    run 1 --export nowrite/x.png "$demo"
+    grep -q "kein Zugriff" err || fail "read-only folder: '$(cat err)'"
+    [ -z "$(ls -A nowrite)" ] || fail "files left in the read-only folder"
+fi
+
+# --- import: a project file comes in as it is ---
+run 0 --import "$demo" copy.ZOK
+cmp -s "$demo" copy.ZOK || fail "--import of a project changed it"
+run 1 --import fehlt.ans copy2.ZOK
+grep -q "nicht gefunden" err || fail "--import of a missing file: '$(cat err)'"
+[ -e copy2.ZOK ] && fail "--import failure left copy2.ZOK"
+
+# --- a start that cannot happen: no display, no terminal ---
+run 1 "$demo"
+[ -s err ] || fail "a start without display and terminal gave no reason"
+
+[ "$failures" -eq 0 ] && echo "command line: all passed"
+[ "$failures" -eq 0 ]
