@@ -15,7 +15,7 @@ struct KeyCommand {
     void (*Action)();
 };
 
-// A menu item code of RunMenuBar (0..38) and its command; 39 (NoMenuItem) does nothing.
+// A menu item code of RunMenuBar (0..39) and its command; 40 (NoMenuItem) does nothing.
 struct MenuCommand {
     Byte Code;
     void (*Action)();

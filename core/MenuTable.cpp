@@ -1,6 +1,6 @@
 // The menu table of the editor's main loop: item code of RunMenuBar and its command. One
-// row an item; add a row where a command lands. Separators (5, 7, 10, 18, 21, 25, 27, 30,
-// 35) and 39 (Esc) have none.
+// row an item; add a row where a command lands. Separators (6, 8, 11, 19, 22, 26, 28, 31,
+// 36) and 40 (Esc) have none.
 #include "core/CommandTables.h"
 #include "core/EndProgram.h"
 #include "core/InfoScreen.h"
@@ -9,6 +9,7 @@
 #include "editor/CharPicker.h"
 #include "editor/ColourPalette.h"
 #include "editor/Typing.h"
+#include "project/Export.h"
 #include "project/PictureLoad.h"
 #include "project/ProjectFile.h"
 #include "project/TextImport.h"
@@ -26,39 +27,40 @@ const MenuCommand Items[] = {
     {2, [] { LoadProject(false); }},                                   // hinzufügen
     {3, [] { SaveProject(false); }},                                   // speichern     <F1!>
     {4, [] { SaveProject(true); }},                                    // speichern unter ...
-    {6, LoadPicture},                                                  // Grafik laden
-    {8, [] { RunShow(1); }},                                           // Ablauf starten
-    {9, [] { RunShow(State.CurrentPage); }},                           // Ablauf fortsetzen
-    {11, ShowInfo},                                                    // Info
-    {12, EndProgram},                                                  // Programmende
-    {13, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},  // zur vorherigen Seite
-    {14, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},  // zur nächsten Seite
-    {15, [] { GoToPage(1); }},                                         // zur ersten Seite
-    {16, [] { GoToPage(State.PageCount); }},                           // zur letzte Seite
-    {17, GoToPageDialog},                                              // zur Seite...
-    {19, ClearPage},                                                   // Seite löschen
-    {20, RecolourPage},                                                // Seite einfärben
-    {22, CopyPageDialog},                                              // Seite kopieren auf ...
-    {23, RemovePage},                                                  // Seite entfernen
-    {24, ImportText},                                                  // Text importieren
-    {26, EditJumpData},                                                // Sprungdaten eingeben
-    {28, TestPageCommands},                                            // Seitenbefehle testen
-    {29, ColourPalette},                                               // Farbpalette
-    {31,                                                               // Sonderzeichen ... <F5>
+    {5, ExportDialog},                                                 // exportieren ...
+    {7, LoadPicture},                                                  // Grafik laden
+    {9, [] { RunShow(1); }},                                           // Ablauf starten
+    {10, [] { RunShow(State.CurrentPage); }},                          // Ablauf fortsetzen
+    {12, ShowInfo},                                                    // Info
+    {13, EndProgram},                                                  // Programmende
+    {14, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},  // zur vorherigen Seite
+    {15, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},  // zur nächsten Seite
+    {16, [] { GoToPage(1); }},                                         // zur ersten Seite
+    {17, [] { GoToPage(State.PageCount); }},                           // zur letzte Seite
+    {18, GoToPageDialog},                                              // zur Seite...
+    {20, ClearPage},                                                   // Seite löschen
+    {21, RecolourPage},                                                // Seite einfärben
+    {23, CopyPageDialog},                                              // Seite kopieren auf ...
+    {24, RemovePage},                                                  // Seite entfernen
+    {25, ImportText},                                                  // Text importieren
+    {27, EditJumpData},                                                // Sprungdaten eingeben
+    {29, TestPageCommands},                                            // Seitenbefehle testen
+    {30, ColourPalette},                                               // Farbpalette
+    {32,                                                               // Sonderzeichen ... <F5>
      [] {
          Byte ch = 0;
          if (PickChar("Zeichen", ch)) TypeChar(ch);
      }},
-    {32, [] { LineBrush(SingleLines); }},  // Linienpinsel ────
-    {33, [] { LineBrush(DoubleLines); }},  // Linienpinsel ════
-    {34,                                   // Sonderzeichen ... <F6>
+    {33, [] { LineBrush(SingleLines); }},  // Linienpinsel ────
+    {34, [] { LineBrush(DoubleLines); }},  // Linienpinsel ════
+    {35,                                   // Sonderzeichen ... <F6>
      [] {
          Byte ch = 0;
          if (PickChar("Pinsel", ch)) CharBrush(ch);
      }},
-    {36, [] { ColourBrush(ColourMode); }},    // Farbpinsel
-    {37, [] { ColourBrush(BlinkOnMode); }},   // Zeichen blinken
-    {38, [] { ColourBrush(BlinkOffMode); }},  // Zeichen normal
+    {37, [] { ColourBrush(ColourMode); }},    // Farbpinsel
+    {38, [] { ColourBrush(BlinkOnMode); }},   // Zeichen blinken
+    {39, [] { ColourBrush(BlinkOffMode); }},  // Zeichen normal
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/ArtFiles.h"
 #include "formats/Png.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
@@ -59,7 +60,7 @@ bool WritePngPage(const PageRecord& page, std::string_view, std::vector<Byte>& o
     if (FindPageCommandIn(page.Screen(), picture) == PictureCommand) {
         auto frame = std::make_unique<GraphicsState>();
         int colours = 0;
-        BmpRead read = ReadBmp(picture, *frame, colours);
+        BmpRead read = ReadBmp(PageCommandFile(picture), *frame, colours);
         if (read == BmpRead::Refused) return false;  // it has said why
         if (read == BmpRead::Incomplete) {
             Notice("Grafikdatei unvollständig!"_cp);
@@ -71,7 +72,17 @@ bool WritePngPage(const PageRecord& page, std::string_view, std::vector<Byte>& o
     return font && Encoded(TextPagePng(ScreenOf(page), *font, out));
 }
 
+// The text art formats keep the text of every page, a picture page's command included.
+template <std::vector<Byte> (*Writer)(const ScreenImage&, std::string_view)>
+bool WriteArtPage(const PageRecord& page, std::string_view title, std::vector<Byte>& out) {
+    out = Writer(ScreenOf(page), title);
+    return true;
+}
+
 const ExportFormat Formats[] = {
+    {".ans", WriteArtPage<WriteAnsiArt>},
+    {".bin", WriteArtPage<WriteBinArt>},
+    {".xb", WriteArtPage<WriteXBinArt>},
     {".png", WritePngPage},
 };
 

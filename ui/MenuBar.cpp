@@ -15,10 +15,10 @@ const CountedString Separator22(22, '-');
 const CountedString Separator26(26, '-');
 
 constexpr std::array<MenuLayoutRow, 4> StartLayout = {{
-    {2, 9, 3, 21, 0, 0, 12},      // Projekt
-    {11, 7, 10, 28, 13, 14, 28},  // Seite
-    {18, 9, 17, 24, 29, 29, 31},  // Zeichen
-    {27, 8, 25, 24, 32, 34, 38},  // Pinsel
+    {2, 9, 3, 21, 0, 0, 13},      // Projekt
+    {11, 7, 10, 28, 14, 15, 29},  // Seite
+    {18, 9, 17, 24, 30, 30, 32},  // Zeichen
+    {27, 8, 25, 24, 33, 35, 39},  // Pinsel
 }};
 
 constexpr Byte BarAttr = 0x70;
@@ -152,8 +152,8 @@ MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
 const std::array<CountedString, MenuItemCount> MenuItems = {
     // Projekt
     "neu erstellen", "laden", "hinzufügen"_cp, "speichern     <F1!>", "speichern unter ...",
-    Separator19, "Grafik laden", Separator19, "Ablauf starten", "Ablauf fortsetzen", Separator19,
-    "Info", "Programmende",
+    "exportieren ...", Separator19, "Grafik laden", Separator19, "Ablauf starten",
+    "Ablauf fortsetzen", Separator19, "Info", "Programmende",
     // Seite
     "zur vorherigen Seite  <F2>", "zur nächsten Seite    <F3>"_cp, "zur ersten Seite",
     "zur letzte Seite", "zur Seite...", Separator26, "Seite löschen"_cp, "Seite einfärben"_cp,

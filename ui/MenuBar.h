@@ -7,9 +7,9 @@
 
 #include "platform/Types.h"
 
-// Item codes run through all four menus, 0..38; 39 means the menu was left with Esc.
-inline constexpr int MenuItemCount = 39;
-inline constexpr Byte NoMenuItem = 39;
+// Item codes run through all four menus, 0..39; 40 means the menu was left with Esc.
+inline constexpr int MenuItemCount = 40;
+inline constexpr Byte NoMenuItem = 40;
 
 // The item texts by code. A text whose second character is "-" is a separator: shown,
 // never highlighted or chosen.

@@ -14,10 +14,10 @@ TEST(InfoScreenStart, ShownOverPageOneAtStartAndFromTheMenu) {
     HeadlessBackend& backend = FreshHeadless();
     // One event every 10 ms, as a person types; the Alt release goes with the Enter.
     backend.Key('x', 10).Key(KeyEnter, 20);  // x does not close it
-    // Info is the second last item of Projekt, eight steps down from "neu erstellen".
+    // Info is the second last item of Projekt, nine steps down from "neu erstellen".
     backend.Press(ModAlt, 30);
-    for (int i = 0; i < 8; ++i) backend.Ext(Scan::Down, 40 + 10 * i);
-    backend.Key(KeyEnter, 120).Release(ModAlt, 120).Key(KeyEsc, 130);
+    for (int i = 0; i < 9; ++i) backend.Ext(Scan::Down, 40 + 10 * i);
+    backend.Key(KeyEnter, 130).Release(ModAlt, 130).Key(KeyEsc, 140);
     std::optional<int> code = RunUntilHalt([] {
         InitPresenter();
         StartUp();

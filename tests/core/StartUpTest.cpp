@@ -19,11 +19,11 @@ const std::string AddQuestion = "Soll ein weiteres Bild angefügt werden?"_cp;
 const std::string UnsavedQuestion = "Das veränderte Projekt ist noch nicht gespeichert!"_cp;
 const std::string EndQuestion = "Wollen Sie das Programm wirklich beenden?";
 
-// "Programmende" is the last item of Projekt: nine steps down from "neu erstellen", the
+// "Programmende" is the last item of Projekt: ten steps down from "neu erstellen", the
 // separators skipped.
 EditorKeys& ChooseProgrammende(EditorKeys& script) {
     script.Press(ModAlt);
-    for (int i = 0; i < 9; ++i) script.Ext(Scan::Down);
+    for (int i = 0; i < 10; ++i) script.Ext(Scan::Down);
     return script.Key(KeyEnter).Release(ModAlt);
 }
 

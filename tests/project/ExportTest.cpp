@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/ArtFiles.h"
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/raster/VgaRaster.h"
@@ -83,6 +84,25 @@ TEST_F(ExportTest, EveryPageGoesToANumberedFileAndOnePageToExactlyItsName) {
     EXPECT_EQ(NumberedName("Show", 125), "Show-125");
 }
 
+TEST_F(ExportTest, ArtFilesAreTheWritersBytesTitledWithTheProjectsName) {
+    MakePages(2);
+    State.ProjectFileName = Dir() + "Vortrag.ZOK";
+    ScreenImage second;
+    std::memcpy(second.data(), Page(2).Screen(), second.size());
+    const struct {
+        const char* name;
+        std::vector<Byte> bytes;
+    } cases[] = {
+        {"s.ans", WriteAnsiArt(second, "Vortrag")},
+        {"s.BIN", WriteBinArt(second, "Vortrag")},
+        {"s.xb", WriteXBinArt(second, "Vortrag")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ExportPages(c.name, 2)) << c.name;
+        EXPECT_EQ(ReadFile(dir / c.name), std::string(c.bytes.begin(), c.bytes.end())) << c.name;
+    }
+}
+
 TEST_F(ExportTest, APicturePageIsItsPictureAsTheShowPutsItOnTheDisplay) {
     MakePages(2);
     ::WriteFile((dir / "BILD.BMP").string(), MakeBmp(BmpRecipe{}));
@@ -118,8 +138,8 @@ TEST_F(ExportTest, AFailureSaysWhyAndLeavesNoFileAndEarlierFilesAsTheyWere) {
         {"Bild.png", 0, "FEHLT.BMP", "Grafikdatei: FEHLT.BMP nicht gefunden!"},
         {"Bild.png", 0, "KAPUTT.BMP",
          "Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor! (nur 640x480"},
-        {"Bild.gif", 0, nullptr, "Unbekanntes Format .gif, bekannt sind: .png"},
-        {"Bild", 1, nullptr, "Der Dateiname braucht eine Endung: .png"},
+        {"Bild.gif", 0, nullptr, "Unbekanntes Format .gif, bekannt sind: .ans .bin .xb .png"},
+        {"Bild", 1, nullptr, "Der Dateiname braucht eine Endung: .ans .bin .xb .png"},
         {"Bild.png", 4, nullptr, "Seite 4 gibt es nicht: das Projekt hat 3 Seiten."},
         {"fehlt/Bild.png", 1, nullptr,
          "Kann nicht geschrieben werden (Ordner nicht gefunden): fehlt/Bild.png"},
@@ -159,6 +179,36 @@ TEST_F(ExportTest, AFolderThatCannotBeWrittenLeavesNothing) {
         << said;
     fs::permissions(dir / "zu", fs::perms::owner_all);
     EXPECT_TRUE(fs::is_empty(dir / "zu"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportTest, TheMenuCommandAsksForTheNameAndBetweenThePageAndAllPages) {
+    MakePages(2);
+    GoToPage(2);
+    // Esc in the name box: nothing is written.
+    backend->Key(KeyEsc);
+    ExportDialog();
+    EXPECT_TRUE(Files().empty());
+    // The offered name (the project's, as a PNG), Esc at the question: this page only.
+    backend->Key(KeyEnter).Key(KeyEsc).Key(KeyEnter);
+    ExportDialog();
+    EXPECT_TRUE(backend->scriptDone());
+    EXPECT_TRUE(backend->Showed("Alle 2 Seiten exportieren, je eine Datei? Sonst nur Seite 2."));
+    EXPECT_TRUE(backend->Showed("Seite 2 exportiert: "));
+    ASSERT_EQ(Files(), std::vector<std::string>{"Neu.png"});
+    ASSERT_TRUE(ExportPages("Seite2.png", 2));
+    EXPECT_EQ(ReadFile(dir / "Neu.png"), ReadFile(dir / "Seite2.png"));
+    // Enter at the question: every page, each in its own file.
+    backend->Key(KeyEnter).Key(KeyEnter).Key(KeyEnter);
+    ExportDialog();
+    EXPECT_TRUE(backend->Showed("2 Seiten exportiert: "));
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"Neu-001.png", "Neu-002.png", "Neu.png", "Seite2.png"}));
+    EXPECT_EQ(State.CurrentPage, 2);
+    EXPECT_EQ(State.ProjectSaved, 1);  // exporting changes nothing in the project
 }
 
 }  // namespace

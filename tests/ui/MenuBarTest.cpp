@@ -88,11 +88,11 @@ TEST_F(MenuBar, EachPullDownHasItsPlaceAndFirstHighlight) {
         std::string first;
     };
     const Case cases[] = {
-        {{}, 2, 9, 2, 24, 16, "neu erstellen"},
+        {{}, 2, 9, 2, 24, 17, "neu erstellen"},
         {{Scan::Right}, 11, 7, 9, 38, 19, "zur nächsten Seite    <F3>"_cp},
         {{Scan::Right, Scan::Right}, 18, 9, 16, 41, 6, "Farbpalette      <F4!>"},
         {{Scan::Left}, 27, 8, 24, 49, 10, "Sonderzeichen ... <F6>"},
-        {{Scan::Left, Scan::Right}, 2, 9, 2, 24, 16, "neu erstellen"},
+        {{Scan::Left, Scan::Right}, 2, 9, 2, 24, 17, "neu erstellen"},
     };
     for (const Case& c : cases) {
         Fresh();
@@ -125,10 +125,11 @@ TEST_F(MenuBar, HighlightSkipsSeparatorsAndStopsAtTheEnds) {
     std::vector<Byte> pastTheEnd(12, Scan::Down);
     const Case cases[] = {
         {{Scan::Up}, "neu erstellen"},
-        {sevenDown, "Ablauf fortsetzen"},
-        {eightDown, "Info"},
+        {sevenDown, "Ablauf starten"},
+        {eightDown, "Ablauf fortsetzen"},
         {pastTheEnd, "Programmende"},
-        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, "Grafik laden"},
+        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, "exportieren ..."},
+        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, "Grafik laden"},
         {{Scan::Right, Scan::Right, Scan::Down}, "Sonderzeichen ... <F5>"},
         {{Scan::Right, Scan::Right, Scan::Down, Scan::Up}, "Farbpalette      <F4!>"},
         {{Scan::Left, Scan::Up, Scan::Up, Scan::Up}, "Linienpinsel ────"_cp},
@@ -156,11 +157,12 @@ TEST_F(MenuBar, EnterGivesTheItemCodeAndEscNoMenuItem) {
     const Case cases[] = {
         {{}, KeyEnter, 0},
         {{}, KeyEsc, NoMenuItem},
-        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, 6},
-        {{Scan::Right, Scan::Up}, KeyEnter, 13},
+        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, 5},
+        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, 7},
+        {{Scan::Right, Scan::Up}, KeyEnter, 14},
         {{Scan::Left, Scan::Down}, KeyEsc, NoMenuItem},
-        {{Scan::Left, Scan::Down, Scan::Down}, KeyEnter, 37},
-        {{Scan::Left, Scan::Left, Scan::Down}, KeyEnter, 31},
+        {{Scan::Left, Scan::Down, Scan::Down}, KeyEnter, 38},
+        {{Scan::Left, Scan::Left, Scan::Down}, KeyEnter, 32},
     };
     for (const Case& c : cases) {
         Fresh();
@@ -175,7 +177,7 @@ TEST_F(MenuBar, RemembersTheChosenItemAndTheLastMenu) {
     Script({Scan::Right, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down,
             Scan::Down});
     backend->Key(KeyEnter);
-    ASSERT_EQ(Run(), std::optional<Byte>(23));
+    ASSERT_EQ(Run(), std::optional<Byte>(24));
     ASSERT_FALSE(Run());  // opens on Seite, the menu open last
     EXPECT_EQ(LastMenu, 1);
     EXPECT_EQ(Highlighted(), "Seite entfernen");
@@ -192,7 +194,7 @@ TEST_F(MenuBar, RemembersTheChosenItemAndTheLastMenu) {
     // Start-up brings the first menu and the first items back.
     InitMenuBar();
     EXPECT_EQ(LastMenu, 0);
-    EXPECT_EQ(MenuLayout[1].RememberedItem, 14);
+    EXPECT_EQ(MenuLayout[1].RememberedItem, 15);
 }
 
 TEST_F(MenuBar, EscPutsBackEveryCellAndTheDrawingAttribute) {
@@ -218,10 +220,11 @@ TEST_F(MenuBar, ItemTextsAndSeparators) {
         if (IsMenuSeparator(code)) ++separators;
     }
     EXPECT_EQ(separators, 9);
-    for (int code : {5, 7, 10, 18, 21, 25, 27, 30, 35}) EXPECT_TRUE(IsMenuSeparator(code));
-    EXPECT_EQ(MenuItems[12], "Programmende");
-    EXPECT_EQ(MenuItems[32], std::string("Linienpinsel \xC4\xC4\xC4\xC4"));
-    EXPECT_EQ(MenuItems[33], std::string("Linienpinsel \xCD\xCD\xCD\xCD"));
+    for (int code : {6, 8, 11, 19, 22, 26, 28, 31, 36}) EXPECT_TRUE(IsMenuSeparator(code));
+    EXPECT_EQ(MenuItems[5], "exportieren ...");
+    EXPECT_EQ(MenuItems[13], "Programmende");
+    EXPECT_EQ(MenuItems[33], std::string("Linienpinsel \xC4\xC4\xC4\xC4"));
+    EXPECT_EQ(MenuItems[34], std::string("Linienpinsel \xCD\xCD\xCD\xCD"));
     EXPECT_EQ(MenuItems[2], "hinzuf\x81gen");
 }
 
