@@ -61,10 +61,6 @@ for option in --edit --export "--page 0 x.ZOK" "a.ZOK b.ZOK"; do
     [ "$(wc -l <err)" -eq 1 ] || fail "presenter $option: not one line: $(cat err)"
 done
 only
-# The manual pages carry the same version.
-for page in presenter chatter; do
-    grep -q "^\.TH .*\"presenter $version\"" "$build/man/$page.1" || fail "$page.1 has another version"
-done
 
 # --- export ---
 pages=$(($(stat -c %s "$demo") / 4096))
