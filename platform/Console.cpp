@@ -203,6 +203,11 @@ void WriteChar(Byte ch) {
         default:
             break;
     }
+    WriteGlyph(ch);
+}
+
+void WriteGlyph(Byte ch) {
+    ConsoleState& c = Con();
     if (c.x > AreaWidth()) {  // a cursor placed past the edge wraps first
         c.x = 1;
         NextRow();
@@ -216,6 +221,10 @@ void WriteChar(Byte ch) {
 
 void WriteText(std::string_view text) {
     for (char ch : text) WriteChar(static_cast<Byte>(ch));
+}
+
+void WriteGlyphs(std::string_view text) {
+    for (char ch : text) WriteGlyph(static_cast<Byte>(ch));
 }
 
 void WriteNumber(long value) {

@@ -39,8 +39,14 @@ int WhereY();
 void ClearOutputArea();
 void InsertLine();
 void DeleteLine();
+// Text output as a teletype: bell (7), backspace (8), line feed (10) and carriage return
+// (13) act, every other byte is drawn.
 void WriteText(std::string_view cp437);
 void WriteChar(Byte ch);
+// Every byte drawn as its glyph, as the cells of a page show it: for names and texts that
+// come from files and users, which must never move the cursor or ring.
+void WriteGlyphs(std::string_view cp437);
+void WriteGlyph(Byte ch);
 void WriteNumber(long value);
 void SetForeground(int colour);  // 16 and above: blink plus colour mod 16
 void SetBackground(int colour);

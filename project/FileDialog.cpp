@@ -83,7 +83,7 @@ Outcome RunListing() {
     SelectWindow(w);
     for (int i = 0; i < count; ++i) {
         GotoXY((i % Columns) * SlotWidth + 2, i / Columns + 1);
-        WriteText(EntryLabel(list[static_cast<std::size_t>(i)]));
+        WriteGlyphs(EntryLabel(list[static_cast<std::size_t>(i)]));
     }
     int selection = 0;
     Outcome outcome;

@@ -173,7 +173,7 @@ void ShowTextWindow(TextWindowLines lines, int lastLine) {
             if (ch == '\0')
                 SwapColours();
             else
-                WriteChar(static_cast<Byte>(ch));
+                WriteGlyph(static_cast<Byte>(ch));  // control bytes of the text as glyphs
         }
     }
     DrawAttr = saved;

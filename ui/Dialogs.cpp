@@ -61,10 +61,11 @@ bool MessageBox(std::string_view message, std::string_view leftHint, std::string
     SetCursorShape(4);
     Window w = OpenWindow(40 - (n + 3) / 2, 9, n + 4, 5, "", 2, 0x70);
     SelectWindow(w);
+    // Every byte of the message takes its cell: names with control bytes show their glyphs.
     WriteAt(1, 1, " ");
-    WriteText(message);
+    WriteGlyphs(message);
     WriteAt(1, 3, " ");
-    WriteText(leftHint);
+    WriteGlyphs(leftHint);
     WriteAt(n + 2 - static_cast<int>(rightHint.size()), 3, rightHint);
     bool result = WaitEnterOrEsc();
     CloseWindow(w);
@@ -85,12 +86,12 @@ bool InputBox(std::string_view title, std::string_view prompt, int maxLength, Co
     int w = static_cast<int>(prompt.size()) + maxLength + 7;
     Window win = OpenWindow((80 - w) / 2 + 1, 10, w, 3, title, 2, 0x70);
     SelectWindow(win);
-    WriteText(" ");
-    WriteText(prompt);
-    WriteText(" ");
+    WriteGlyphs(" ");
+    WriteGlyphs(prompt);
+    WriteGlyphs(" ");
     int x0 = WhereX() + 1;
     DrawAttr = 7;
-    for (int i = 0; i < maxLength + 2; ++i) WriteChar(' ');
+    for (int i = 0; i < maxLength + 2; ++i) WriteGlyph(' ');
     WriteAt(x0, 1, text);
     const CountedString initial = text;
     int pos = static_cast<int>(text.size()) + 1;
@@ -98,8 +99,8 @@ bool InputBox(std::string_view title, std::string_view prompt, int maxLength, Co
     SetCursorShape(3);
     auto len = [&] { return static_cast<int>(text.size()); };
     auto writeFrom = [&](int from, bool trailingBlank) {
-        WriteText(std::string_view(text).substr(static_cast<std::size_t>(from - 1)));
-        if (trailingBlank) WriteChar(' ');
+        WriteGlyphs(std::string_view(text).substr(static_cast<std::size_t>(from - 1)));
+        if (trailingBlank) WriteGlyph(' ');
     };
     bool result = false;
     for (;;) {

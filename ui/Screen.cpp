@@ -78,7 +78,7 @@ void SetCursorShape(int kind) {
 
 void WriteAt(int col, int row, std::string_view text) {
     GotoXY(col, row);
-    WriteText(text);
+    WriteGlyphs(text);  // a name with control bytes shows them, as a page would
 }
 
 void DrawFrame(int left, int top, int right, int bottom, int style, std::string_view title) {

@@ -59,6 +59,18 @@ class FileDialogTest : public ProjectTest {
     }
 };
 
+TEST_F(FileDialogTest, ControlBytesInNamesAreShownAsGlyphsInTheirSlots) {
+    Touch("a\nb");
+    Touch("c\bd");
+    Touch("e\af");
+    backend->Key(KeyEsc);
+    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(backend->bells, 0);
+    EXPECT_EQ(Text(AtLastKey(), 6, 5, 56), Slots({"../", "a\nb", "c\bd", "e\af"}));
+    EXPECT_EQ(AtLastKey()[CellOffset(5, 4)], 0xC9);  // the frame where it belongs
+    EXPECT_EQ(AtLastKey()[CellOffset(5, 6)], 0xC8);  // one row of entries, then the frame
+}
+
 TEST_F(FileDialogTest, TheWindowHasOneRowForEveryFiveEntriesUpToAHundred) {
     struct Case {
         int files, entries, height;

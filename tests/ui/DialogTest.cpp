@@ -115,6 +115,33 @@ TEST(DialogLimitsTest, BoxesNeverReachBeyondTheScreen) {
     EXPECT_TRUE(TextScreen() == before);
 }
 
+TEST(DialogGlyphTest, ControlBytesOfNamesAndJumpDataAreShownAsGlyphsInTheirCells) {
+    // Bell, backspace, line feed and carriage return each take one cell, as on a page.
+    HeadlessBackend& b = FreshHeadless();
+    b.Key(KeyEnter).Key(KeyEnter);
+    const std::string name =
+        "Datei a\nb\x07"
+        "c\bd\re.ZOK";
+    EXPECT_TRUE(MessageBox(name, "", "Weiter"));
+    CountedString jump = "A>1\b\b\nB>2";
+    EXPECT_TRUE(InputBox(" Sprungdaten ", "Eingabe: ", 50, jump));
+    ASSERT_EQ(b.seenAtKey.size(), 2u);
+    EXPECT_EQ(b.bells, 0);
+    const ScreenImage& box = b.seenAtKey[0];
+    const int n = static_cast<int>(name.size()), left = 40 - (n + 3) / 2;
+    EXPECT_EQ(box[CellOffset(left, 9)], 0xC9);
+    EXPECT_EQ(box[CellOffset(left + n + 3, 9)], 0xBB);  // as wide as the bytes it shows
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(box[CellOffset(left + 2 + i, 10)], static_cast<Byte>(name[i])) << i;
+    EXPECT_EQ(box[CellOffset(left + 2, 11)], ' ');  // nothing ran over into the next row
+    const ScreenImage& field = b.seenAtKey[1];
+    std::string label, shown;
+    for (int c = 1; c <= 80; ++c) label += static_cast<char>(field[CellOffset(c, 11)]);
+    EXPECT_NE(label.find(" Eingabe:   A>1\b\b\nB>2"), std::string::npos) << label;
+    for (int c = 1; c <= 80; ++c) shown += static_cast<char>(field[CellOffset(c, 12)]);
+    EXPECT_EQ(shown.find("B>2"), std::string::npos);  // nothing pushed into the frame row
+}
+
 TEST(InputBoxGeometryTest, FieldPositions) {
     HeadlessBackend& b = FreshHeadless();
     b.Key(KeyEnter);
