@@ -152,6 +152,30 @@ def main():
         print("Floors (an include points only to a lower floor):")
         for f in sorted(by_floor, reverse=True):
             print(f"  {f}: " + ", ".join(sorted(by_floor[f])))
+        print("\nModules and the modules they include:")
+        uses = {}
+        for path, incs in table.items():
+            for inc in incs:
+                if module_of(inc) != module_of(path):
+                    uses.setdefault(module_of(path), set()).add(module_of(inc))
+        for m in sorted(FLOORS, key=lambda m: (-FLOORS[m], m)):
+            if any(module_of(p) == m for p in files):
+                print(f"  {m} -> " + (", ".join(sorted(uses.get(m, ()), key=lambda d: (-FLOORS[d], d))) or "-"))
+        # Inside the lowest floor, where the circle used to be: each unit (a header and its
+        # source) one level above the highest unit of platform/ it includes.
+        level = {}
+
+        def depth(u):
+            if u not in level:
+                inner = [w for w in edges.get(u, ()) if module_of(w + ".h") == "platform"]
+                level[u] = 1 + max((depth(w) for w in inner), default=-1)
+            return level[u]
+
+        units = sorted({unit_of(p) for p in files if module_of(p) == "platform"})
+        if not any(problem.startswith("circle") for problem in problems):
+            print("\nUnits of platform/ by level (each includes only lower levels):")
+            for n in range(max((depth(u) for u in units), default=-1), -1, -1):
+                print(f"  {n}: " + ", ".join(u[9:] for u in units if level[u] == n))
         print("\nIncludes of every file (floor, file: includes):")
         for path in files:
             incs = ", ".join(table[path]) or "-"
