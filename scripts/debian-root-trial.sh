@@ -80,13 +80,9 @@ in_root env MANWIDTH=80 man -P cat presenter 2>/dev/null | grep -q "/usr/share/p
     fail "man presenter does not name /usr/share/presenter/DEMO.ZOK"
 
 for program in presenter chatter; do
-    if grep -qaF -- "--version" "$root/usr/bin/$program"; then
-        out=$(in_root timeout 10 "$program" --version </dev/null 2>&1 || true)
-        echo "$program --version: $out"
-        grep -qw -- "$version" <<<"$out" || fail "$program --version does not print $version"
-    else
-        echo "$program does not know --version yet: not asked"
-    fi
+    out=$(in_root timeout 10 "$program" --version </dev/null 2>&1 || true)
+    echo "$program --version: $out"
+    [ "$out" = "$program $version" ] || fail "$program --version does not print $version"
 done
 
 # The demo in tmux inside the root, played from the installed paths.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One version everywhere: CMake's project version is the Debian package's (debian/changelog,
 # a native package), the AppStream release's and the manual pages' that the build made for
-# installing; and what `presenter --version` and `chatter --version` print, where the
-# programs know that option. Arguments: BUILD_DIR SOURCE_DIR
+# installing; and what `presenter --version` and `chatter --version` print.
+# Arguments: BUILD_DIR SOURCE_DIR
 set -u
 build=${1:?build dir}
 src=${2:?source dir}
@@ -29,14 +29,9 @@ for page in presenter chatter; do
 done
 
 for program in presenter chatter; do
-    # Only a program that knows the option is asked (another would take it for a file name).
-    if grep -qaF -- "--version" "$build/$program"; then
-        out=$(timeout 10 "$build/$program" --version </dev/null 2>&1)
-        grep -qw -- "$version" <<<"$out" || fail "$program --version prints: $out"
-    else
-        echo "$program does not know --version yet: not asked"
-    fi
+    out=$(timeout 10 "$build/$program" --version </dev/null 2>&1)
+    [ "$out" = "$program $version" ] || fail "$program --version prints: $out"
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "version $version in CMake, debian/changelog, AppStream and the manual pages"
+echo "version $version in CMake, debian/changelog, AppStream, the manual pages and --version"
