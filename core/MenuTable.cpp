@@ -16,6 +16,7 @@
 #include "runner/JumpData.h"
 #include "runner/PageCommands.h"
 #include "runner/Show.h"
+#include "state/History.h"
 #include "state/ProgramState.h"
 #include "ui/MenuBar.h"
 
@@ -61,6 +62,8 @@ const MenuCommand Items[] = {
     {37, [] { ColourBrush(ColourMode); }},    // Farbpinsel
     {38, [] { ColourBrush(BlinkOnMode); }},   // Zeichen blinken
     {39, [] { ColourBrush(BlinkOffMode); }},  // Zeichen normal
+    {UndoMenuItem, [] { Undo(); }},           // rückgängig    <Strg+Z>
+    {RedoMenuItem, [] { Redo(); }},           // wiederholen   <Strg+Y>
 };
 
 }  // namespace

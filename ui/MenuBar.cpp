@@ -1,6 +1,7 @@
 #include "ui/MenuBar.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
@@ -46,6 +47,27 @@ void WriteBar(const MenuBarStatus& status) {
 
 enum class MenuExit { Chosen, Cancelled, Changed };
 
+// The entries of pull-down m, top to bottom: its item codes, then, after a separator
+// (SeparatorEntry), the items added to it.
+constexpr int SeparatorEntry = -1;
+std::vector<int> Entries(int m) {
+    const MenuLayoutRow& L = MenuLayout[static_cast<std::size_t>(m)];
+    std::vector<int> entries;
+    for (int i = L.FirstItem; i <= L.LastItem; ++i) entries.push_back(i);
+    bool first = true;
+    for (const AddedMenuItem& a : AddedMenuItems) {
+        if (a.Menu != m) continue;
+        if (first) entries.push_back(SeparatorEntry);
+        first = false;
+        entries.push_back(a.Code);
+    }
+    return entries;
+}
+
+bool Selectable(int entry) {
+    return entry != SeparatorEntry && !IsMenuSeparator(entry);
+}
+
 // What a click on the screen hit while pull-down L is open: a menu's name on the bar, an
 // item that can be chosen, or the open pull-down elsewhere (its frame, a separator).
 struct MenuClick {
@@ -54,7 +76,7 @@ struct MenuClick {
     bool inside = false;
 };
 
-MenuClick ClickedAt(const MenuLayoutRow& L, int col, int row) {
+MenuClick ClickedAt(const MenuLayoutRow& L, const std::vector<int>& entries, int col, int row) {
     MenuClick click;
     if (row == 1) {
         for (int m = 0; m < 4; ++m)
@@ -63,29 +85,34 @@ MenuClick ClickedAt(const MenuLayoutRow& L, int col, int row) {
         click.inside = true;  // the bar itself
         return click;
     }
-    int lastRow = L.LastItem - L.FirstItem + 3;
+    int lastRow = static_cast<int>(entries.size()) + 2;
     click.inside = col >= L.ItemCol - 1 && col <= L.ItemCol + L.ItemWidth && row <= lastRow + 1;
     if (col >= L.ItemCol && col < L.ItemCol + L.ItemWidth && row >= 3 && row <= lastRow) {
-        int item = L.FirstItem + row - 3;
-        if (!IsMenuSeparator(item)) click.item = item;
+        int entry = entries[static_cast<std::size_t>(row - 3)];
+        if (Selectable(entry)) click.item = entry;
     }
     return click;
 }
 
 // Runs one pull-down until an item is chosen, Esc, or Left/Right; cur is the item.
 MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
+    const std::vector<int> entries = Entries(LastMenu);
+    const int count = static_cast<int>(entries.size());
     FillAttr(L.BarCol, 1, L.BarWidth, 1, HighlightAttr);
-    Window pullDown =
-        OpenWindow(L.ItemCol - 1, 2, L.ItemWidth + 2, L.LastItem - L.FirstItem + 3, "", 1, BarAttr);
+    Window pullDown = OpenWindow(L.ItemCol - 1, 2, L.ItemWidth + 2, count + 2, "", 1, BarAttr);
     SelectWindow(pullDown);
-    for (int i = L.FirstItem; i <= L.LastItem; ++i) {
+    for (int k = 0; k < count; ++k) {
         WriteText(" ");
-        WriteText(MenuItems[static_cast<std::size_t>(i)]);
-        if (i < L.LastItem) WriteText("\r\n");  // never after the last: no scrolling
+        WriteText(MenuItemText(entries[static_cast<std::size_t>(k)], L.ItemWidth - 2));
+        if (k + 1 < count) WriteText("\r\n");  // never after the last: no scrolling
     }
     cur = L.RememberedItem;
-    auto highlight = [&](Byte attr) {
-        FillAttr(L.ItemCol, cur - L.FirstItem + 3, L.ItemWidth, 1, attr);
+    int pos = 0;  // where cur stands among the entries
+    while (pos + 1 < count && entries[static_cast<std::size_t>(pos)] != cur) ++pos;
+    auto highlight = [&](Byte attr) { FillAttr(L.ItemCol, pos + 3, L.ItemWidth, 1, attr); };
+    auto moveTo = [&](int p) {
+        pos = p;
+        cur = entries[static_cast<std::size_t>(pos)];
     };
     MenuExit exit;
     for (;;) {
@@ -104,7 +131,7 @@ MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
         if (scan == Scan::Input) {
             const InputEvent& e = LastInputEvent();
             if (e.kind != InputEvent::Press) continue;
-            MenuClick click = ClickedAt(L, e.Col, e.Row);
+            MenuClick click = ClickedAt(L, entries, e.Col, e.Row);
             if (click.menu >= 0 && click.menu != LastMenu) {
                 LastMenu = static_cast<Byte>(click.menu);
                 exit = MenuExit::Changed;
@@ -132,14 +159,15 @@ MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
             exit = MenuExit::Changed;
             break;
         }
+        // Up and Down stop at the ends and step over a separator.
         if (scan == Scan::Up) {
             highlight(BarAttr);
-            if (cur > L.FirstItem) --cur;
-            if (IsMenuSeparator(cur)) --cur;
+            if (pos > 0) moveTo(pos - 1);
+            if (!Selectable(cur)) moveTo(pos - 1);
         } else if (scan == Scan::Down) {
             highlight(BarAttr);
-            if (cur < L.LastItem) ++cur;
-            if (IsMenuSeparator(cur)) ++cur;
+            if (pos + 1 < count) moveTo(pos + 1);
+            if (!Selectable(cur)) moveTo(pos + 1);
         }
     }
     FillAttr(L.BarCol, 1, L.BarWidth, 1, BarAttr);
@@ -169,8 +197,21 @@ std::array<MenuLayoutRow, 4> MenuLayout = StartLayout;
 Byte LastMenu = 0;
 
 bool IsMenuSeparator(int code) {
+    if (code < 0 || code >= MenuItemCount) return false;  // added items are never separators
     const CountedString& text = MenuItems[static_cast<std::size_t>(code)];
     return text.size() > 1 && text[1] == '-';
+}
+
+const std::array<AddedMenuItem, 2> AddedMenuItems = {{
+    {2, UndoMenuItem, "rückgängig    <Strg+Z>"_cp},
+    {2, RedoMenuItem, "wiederholen   <Strg+Y>"},
+}};
+
+CountedString MenuItemText(int code, int separatorWidth) {
+    if (code >= 0 && code < MenuItemCount) return MenuItems[static_cast<std::size_t>(code)];
+    for (const AddedMenuItem& a : AddedMenuItems)
+        if (a.Code == code) return a.Text;
+    return CountedString(static_cast<std::size_t>(separatorWidth), '-');
 }
 
 void InitMenuBar() {

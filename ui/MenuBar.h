@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "platform/Types.h"
 
@@ -15,6 +16,18 @@ inline constexpr Byte NoMenuItem = 40;
 // never highlighted or chosen.
 extern const std::array<CountedString, MenuItemCount> MenuItems;
 bool IsMenuSeparator(int code);
+
+// Items added to the bar, with codes after NoMenuItem: each stands in its pull-down below
+// the last item there, after a separator.
+struct AddedMenuItem {
+    int Menu;  // 0..3
+    Byte Code;
+    CountedString Text;
+};
+inline constexpr Byte UndoMenuItem = NoMenuItem + 1, RedoMenuItem = NoMenuItem + 2;
+extern const std::array<AddedMenuItem, 2> AddedMenuItems;
+// The text of any item code; a separator of width dashes for anything else.
+CountedString MenuItemText(int code, int separatorWidth);
 
 // One pull-down: the cells of its name on the bar, the column and width of an item's
 // highlight, its item codes (inclusive), and the item highlighted when it opens.

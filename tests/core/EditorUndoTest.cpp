@@ -27,4 +27,18 @@ TEST(EditorUndo, CtrlZUndoesOneCommandAndCtrlYRedoesIt) {
     EXPECT_TRUE(State.ProjectSaved) << "the new project as it began";
 }
 
+TEST(EditorUndo, TheZeichenMenuUndoesAndRedoes) {
+    EditorKeys& keys = EditorScript();
+    keys.Keys("ab").Press(ModAlt).Ext(Scan::Right).Ext(Scan::Right).Ext(Scan::Down);
+    keys.Ext(Scan::Down).Key(KeyEnter).Release(ModAlt);  // rückgängig
+    EXPECT_EQ(RunEditor(), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(RowTextTrimmed(1), "a001");
+
+    EditorKeys& redo = EditorScript();
+    redo.Keys("ab").Key(KeyCtrlZ).Press(ModAlt).Ext(Scan::Right).Ext(Scan::Right);
+    redo.Ext(Scan::Down).Ext(Scan::Down).Ext(Scan::Down).Key(KeyEnter).Release(ModAlt);
+    EXPECT_EQ(RunEditor(), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(RowTextTrimmed(1), "ab001");
+}
+
 }  // namespace

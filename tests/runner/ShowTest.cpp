@@ -80,6 +80,19 @@ TEST_F(ShowTest, AKeyBeforeTheTimerGoesToItsPageOtherwiseTheTimer) {
     EXPECT_EQ(State.CurrentPage, 3);
 }
 
+TEST_F(ShowTest, AClickOrATapCountsAsEnter) {
+    PutOnPage(3, 10, 5, "Seite drei");
+    PutOnPage(4, 10, 5, "Seite vier");
+    SetPage(1, "!>4 9=3");
+    backend->Key(KeyEnter);                                     // the start's question
+    backend->Input({InputEvent::Release, 0, 40, 12, {}}, 300);  // a release alone is nothing
+    backend->Input({InputEvent::Press, 0, 40, 12, {}}, 500);
+    backend->Key(KeyEnter, 1000);  // page 4 has no jump data: its message
+    RunShow(1);
+    EXPECT_EQ(TimeOf("Seite vier"), 500);
+    EXPECT_EQ(State.CurrentPage, 4);
+}
+
 // A display that takes a millisecond for each frame, as a real one does: the timers of a
 // chain of pages still keep the clock, whatever their length, and the jump to page 0 comes
 // when the steps of all of them have run out.

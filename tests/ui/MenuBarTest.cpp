@@ -39,7 +39,8 @@ class MenuBar : public ::testing::Test {
         const MenuLayoutRow& L = MenuLayout[LastMenu];
         std::string found;
         int count = 0;
-        for (int r = 3; r <= L.LastItem - L.FirstItem + 3; ++r)
+        // The rows inside the pull-down's frame.
+        for (int r = 3; r <= ScreenRows && CharAt(L.ItemCol - 1, r) == 0xB3; ++r)
             if (AttrAt(L.ItemCol, r) == 0x07 && AttrAt(L.ItemCol + L.ItemWidth - 1, r) == 0x07) {
                 ++count;
                 found = RowText(r, L.ItemCol + 1, L.ItemWidth - 1);
@@ -90,7 +91,8 @@ TEST_F(MenuBar, EachPullDownHasItsPlaceAndFirstHighlight) {
     const Case cases[] = {
         {{}, 2, 9, 2, 24, 17, "neu erstellen"},
         {{Scan::Right}, 11, 7, 9, 38, 19, "zur nächsten Seite    <F3>"_cp},
-        {{Scan::Right, Scan::Right}, 18, 9, 16, 41, 6, "Farbpalette      <F4!>"},
+        // Zeichen with undo and redo below its own items.
+        {{Scan::Right, Scan::Right}, 18, 9, 16, 41, 9, "Farbpalette      <F4!>"},
         {{Scan::Left}, 27, 8, 24, 49, 10, "Sonderzeichen ... <F6>"},
         {{Scan::Left, Scan::Right}, 2, 9, 2, 24, 17, "neu erstellen"},
     };
@@ -132,6 +134,10 @@ TEST_F(MenuBar, HighlightSkipsSeparatorsAndStopsAtTheEnds) {
         {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, "Grafik laden"},
         {{Scan::Right, Scan::Right, Scan::Down}, "Sonderzeichen ... <F5>"},
         {{Scan::Right, Scan::Right, Scan::Down, Scan::Up}, "Farbpalette      <F4!>"},
+        {{Scan::Right, Scan::Right, Scan::Down, Scan::Down}, "rückgängig    <Strg+Z>"_cp},
+        {{Scan::Right, Scan::Right, Scan::Down, Scan::Down, Scan::Down, Scan::Down},
+         "wiederholen   <Strg+Y>"},
+        {{Scan::Right, Scan::Right, Scan::Down, Scan::Down, Scan::Up}, "Sonderzeichen ... <F5>"},
         {{Scan::Left, Scan::Up, Scan::Up, Scan::Up}, "Linienpinsel ────"_cp},
         {{Scan::Left, Scan::Down}, "Farbpinsel        <F7>"},
         {{Scan::Left, Scan::Down, Scan::Up}, "Sonderzeichen ... <F6>"},
@@ -163,6 +169,8 @@ TEST_F(MenuBar, EnterGivesTheItemCodeAndEscNoMenuItem) {
         {{Scan::Left, Scan::Down}, KeyEsc, NoMenuItem},
         {{Scan::Left, Scan::Down, Scan::Down}, KeyEnter, 38},
         {{Scan::Left, Scan::Left, Scan::Down}, KeyEnter, 32},
+        {{Scan::Left, Scan::Left, Scan::Down, Scan::Down}, KeyEnter, UndoMenuItem},
+        {{Scan::Left, Scan::Left, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, RedoMenuItem},
     };
     for (const Case& c : cases) {
         Fresh();
