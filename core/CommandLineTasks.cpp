@@ -1,36 +1,54 @@
 #include "core/CommandLineTasks.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "project/ArtLoad.h"
 #include "project/Export.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectFileNames.h"
 #include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 
 namespace {
 
-// Reads the file named on the command line the way a show started with it reads it: no
-// dialog, and the reason on stderr when it cannot. A question answered there with Esc (a
-// read error, say) means the file did not come in whole.
-bool LoadNamed(const CountedString& file) {
+// The start of a task without a screen.
+bool LoadForTask(const CountedString& file) {
     InitProgramState();
     SendMessagesToStderr(true);
-    State.AutoRun = 1;
-    State.ProjectFileName = file;
-    const bool loaded = LoadProject(true) && State.AutoRun && DeclinedQuestions() == 0;
-    State.AutoRun = 0;
-    return loaded;
+    return LoadNamedFile(file);
 }
 
 }  // namespace
 
+bool LoadNamedFile(const CountedString& file) {
+    CountedString line;
+    // A file that cannot be read gets the message of a missing project.
+    if (!ReadFirstLine(file, line) || line == "ZOK") {
+        const int declined = DeclinedQuestions();
+        State.AutoRun = 1;  // the name given, no dialog, no question before replacing
+        State.ProjectFileName = file;
+        const bool loaded = LoadProject(true) && State.AutoRun && DeclinedQuestions() == declined;
+        State.AutoRun = 0;
+        return loaded;
+    }
+    std::vector<std::string> messages;
+    const bool loaded = LoadArtAsProject(file, messages);
+    for (const std::string& m : messages) MessageBox(m, "", "Weiter mit [<─┘]"_cp);
+    if (loaded) ShowPage(State.CurrentPage);
+    return loaded;
+}
+
 int ExportProject(const CountedString& project, const CountedString& output, int page) {
-    if (!LoadNamed(project)) return TaskFailedExitCode;
+    if (!LoadForTask(project)) return TaskFailedExitCode;
     if (!ExportPages(output, page) || DeclinedQuestions() > 0) return TaskFailedExitCode;
     return 0;
 }
 
 int ImportArtFile(const CountedString& art, const CountedString& project) {
-    if (!LoadNamed(art)) return TaskFailedExitCode;
+    if (!LoadForTask(art)) return TaskFailedExitCode;
     SplitName s = SplitPath(project);
     State.ProjectFileName = s.Ext.empty() ? project + ".ZOK" : project;  // as a save names it
     if (!SaveProject(false) || DeclinedQuestions() > 0) return TaskFailedExitCode;

@@ -1,11 +1,18 @@
-// The tasks of the command line that need no screen: an art file into a project file, and
-// a project's pages out as files of other programs. Every message goes to stderr; the
-// result is the program's exit code (0 done, 1 failed, nothing written).
+// The files named on the command line: read without a dialog for the editor (--edit) and
+// for the tasks that need no screen, an art file into a project file and a project's pages
+// out as files of other programs. Without a screen every message goes to stderr, and a
+// task's result is the program's exit code (0 done, 1 failed, nothing written).
 #pragma once
 
 #include "platform/Types.h"
 
 inline constexpr int TaskFailedExitCode = 1;
+
+// A project, read as a show started with it reads it, or any other file as art, which
+// becomes a new, unsaved project named like it with ".ZOK". The messages go through
+// MessageBox; false when nothing could be read (or, without a screen, when a question had
+// to be answered with Esc: the file did not come in whole).
+bool LoadNamedFile(const CountedString& file);
 
 // Names in CP437, as typed.
 int ImportArtFile(const CountedString& art, const CountedString& project);

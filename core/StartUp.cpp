@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/CommandLineTasks.h"
 #include "core/EndProgram.h"
 #include "core/InfoScreen.h"
 #include "editor/CharPicker.h"
@@ -32,33 +33,39 @@ void InitPresenter() {
     InitClipboard();
 }
 
+namespace {
+
+// The page asked for on the command line, or page 1 after a notice when there is none.
+int PageToStartOn(int page) {
+    if (page >= 1 && page <= State.PageCount) return page;
+    MessageBox("Seite " + std::to_string(page) + " gibt es nicht: das Projekt hat " +
+                   std::to_string(State.PageCount) + " Seiten.",
+               "", "Weiter mit [<─┘]"_cp);
+    return 1;
+}
+
+}  // namespace
+
 void StartUp(const StartRequest& request) {
     SetOutputArea(1, 1, ScreenCols, ScreenRows);
     ClearOutputArea();
-    // A project named on the command line is loaded and run as a show at once.
-    State.AutoRun = !request.File.empty();
-    if (State.AutoRun) {
-        State.ProjectFileName = request.File;  // as typed, not expanded
-        LoadProject(true);  // asks for no name; clears AutoRun when it cannot load
-    }
-    if (State.AutoRun) {
-        int page = request.Page;
-        if (page < 1 || page > State.PageCount) {
-            MessageBox("Seite " + std::to_string(page) + " gibt es nicht: das Projekt hat " +
-                           std::to_string(State.PageCount) + " Seiten.",
-                       "", "Weiter mit [<─┘]"_cp);
-            page = 1;
-        }
-        if (request.Edit) {
-            // The editor on the page asked for, as after a load from the menu.
-            State.AutoRun = 0;
-            GoToPage(static_cast<Byte>(page));
+    if (request.Edit && !request.File.empty()) {
+        // A project or an art file into the editor, on the page asked for.
+        if (LoadNamedFile(request.File)) {
+            GoToPage(static_cast<Byte>(PageToStartOn(request.Page)));
             return;
         }
-        RunShow(page);  // without its question and not ended by Esc
+        // It has said why; the editor starts with a new project.
+        State.ProjectFileName = ExpandFileName("NEU.ZOK");
+    } else if (!request.File.empty()) {
+        // A project named on the command line is loaded and run as a show at once.
+        State.AutoRun = 1;
+        State.ProjectFileName = request.File;  // as typed, not expanded
+        LoadProject(true);  // asks for no name; clears AutoRun when it cannot load
+        if (State.AutoRun) RunShow(PageToStartOn(request.Page));  // no question, no Esc
+        // The editor then goes on with the page where the show stopped.
+        if (State.AutoRun) return;
     }
-    // The editor then goes on with the page where the show stopped.
-    if (State.AutoRun) return;
     if (!AddPage()) Halt(0);  // it has said that no page could be added
     ShowPage(State.CurrentPage);
     ShowInfo();  // the info screen, waiting for Enter or Esc

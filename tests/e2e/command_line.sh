@@ -93,6 +93,21 @@ if [ "$(id -u)" -ne 0 ]; then
     [ -z "$(ls -A nowrite)" ] || fail "files left in the read-only folder"
 fi
 
+# --- art in: 60 rows of ANSI art are three pages ---
+{
+    printf '\033[0;1;33;44m'
+    for ((r = 1; r <= 60; r++)); do printf 'Zeile %02d \033[31;42m\xdb\xb2\xb1\xb0\033[33;44m\r\n' $r; done
+    printf '\033[0m\x1a'
+} >art.ans
+run 0 --import art.ans art.ZOK
+[ "$(stat -c %s art.ZOK)" -eq $((3 * 4096)) ] || fail "art.ZOK has $(stat -c %s art.ZOK) bytes"
+run 0 --export art.png art.ans
+run 0 --export page2.png --page 2 art.ZOK
+cmp -s art-002.png page2.png || fail "page 2 of the art differs from page 2 of its project"
+run 0 --export page2.xb --page 2 art.ans
+head -c 5 page2.xb | grep -q "XBIN" || fail "page2.xb is no XBin file"
+rm -f art.ZOK art-00?.png page2.*
+
 # --- import: a project file comes in as it is ---
 run 0 --import "$demo" copy.ZOK
 cmp -s "$demo" copy.ZOK || fail "--import of a project changed it"

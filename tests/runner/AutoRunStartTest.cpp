@@ -48,6 +48,16 @@ class AutoRunStartTest : public ::testing::Test {
             MainLoop();
         });
     }
+    // The start that the command line's options ask for.
+    std::optional<int> Start(const StartRequest& request) {
+        static StartRequest r;
+        r = request;
+        return RunUntilHalt([] {
+            InitPresenter();
+            StartUp(r);
+            MainLoop();
+        });
+    }
     CapturingBackend* backend = nullptr;
     ScratchDir dir;
 };
@@ -77,6 +87,59 @@ TEST_F(AutoRunStartTest, AShowThatStopsLeavesTheEditorOnItsPage) {
     EXPECT_EQ(State.CurrentPage, 2);
     EXPECT_EQ(State.PageCount, 2);
     EXPECT_TRUE(State.AutoRun);
+}
+
+TEST_F(AutoRunStartTest, PageStartsTheShowOnItsPageAndAPageThatIsNotThereOnPageOne) {
+    std::string project = WriteProject({{"X>0", "Erste Seite"}, {"", "Zweite Seite"}});
+    backend->Key(KeyEnter, 3000);  // the page without jump data
+    EXPECT_EQ(Start(StartRequest{project, false, 2}), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(backend->FirstShowing("Erste Seite"), nullptr);
+    EXPECT_EQ(State.CurrentPage, 2);
+
+    backend = &FreshCapturing();
+    backend->Key(KeyEnter, 1500).Key('x', 3000);  // the notice, then X ends the show
+    EXPECT_EQ(Start(StartRequest{project, false, 7}), 0);
+    EXPECT_NE(backend->FirstShowing("Seite 7 gibt es nicht: das Projekt hat 2 Seiten."), nullptr);
+    EXPECT_NE(backend->FirstShowing("Erste Seite"), nullptr);
+}
+
+TEST_F(AutoRunStartTest, EditOpensAProjectInTheEditorOnItsPage) {
+    std::string project = WriteProject({{"X>0", "Erste Seite"}, {"", "Zweite Seite"}});
+    EXPECT_EQ(Start(StartRequest{project, true, 2}), HeadlessBackend::ScriptEndedCode);
+    EXPECT_FALSE(State.AutoRun);  // the editor as after "laden": Esc ends a show again
+    EXPECT_EQ(State.CurrentPage, 2);
+    EXPECT_EQ(State.PageCount, 2);
+    EXPECT_TRUE(State.ProjectSaved);
+    EXPECT_EQ(RowText(1, 5, 12), "Zweite Seite");
+    EXPECT_EQ(backend->FirstShowing(" Information "), nullptr);  // no info screen
+}
+
+TEST_F(AutoRunStartTest, EditTurnsAnArtFileIntoANewUnsavedProjectAndWritesNothing) {
+    // 30 rows of ANSI art: two pages, the second with the last five rows.
+    std::string art = "\x1b[1;33;44mKopf\r\n";
+    for (int r = 2; r <= 30; ++r) art += "Zeile " + std::to_string(r) + "\r\n";
+    const std::string path = dir.File("Bild.ans");
+    std::ofstream(path, std::ios::binary) << art;
+    EXPECT_EQ(Start(StartRequest{path, true, 2}), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(State.PageCount, 2);
+    EXPECT_EQ(State.CurrentPage, 2);
+    EXPECT_FALSE(State.ProjectSaved);
+    EXPECT_EQ(State.ProjectFileName, dir.File("Bild.ZOK"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Bild.ZOK")));
+    EXPECT_EQ(RowTextTrimmed(1), "Zeile 26");
+    GoToPage(1);
+    EXPECT_EQ(RowTextTrimmed(1), "Kopf");
+    EXPECT_EQ(AttrAt(1, 1), 0x1E);
+
+    // A file that is neither: its message, then the editor with a new project.
+    backend = &FreshCapturing();
+    std::ofstream(dir.File("notiz.txt")) << "nur Text\n";
+    backend->Key(KeyEnter, 100).Key(KeyEnter, 200);  // the message, the info screen
+    EXPECT_EQ(Start(StartRequest{dir.File("notiz.txt"), true, 1}),
+              HeadlessBackend::ScriptEndedCode);
+    EXPECT_NE(backend->FirstShowing("/notiz.txt ist kein Projekt"), nullptr);
+    EXPECT_EQ(State.PageCount, 1);
+    EXPECT_TRUE(State.ProjectSaved);
 }
 
 }  // namespace
