@@ -53,13 +53,14 @@ ArtFormat ByExtension(std::string_view name) {
 
 ArtFormat DetectArtFormat(std::span<const Byte> bytes, std::string_view fileName) {
     if (IsProjectFile(bytes)) return ArtFormat::None;
-    XBinHeader header;
-    if (ReadXBinHeader(bytes, header)) return ArtFormat::XBin;
+    // The record first: a BIN page may well begin with the letters of the XBin magic.
     const SauceInfo sauce = ReadSauce(bytes);
     if (sauce.Trusted) {
         if (sauce.DataType == SauceType::Character && sauce.FileType <= 2) return ArtFormat::Ansi;
         if (sauce.DataType == SauceType::BinaryText) return ArtFormat::Bin;
     }
+    XBinHeader header;
+    if (ReadXBinHeader(bytes, header)) return ArtFormat::XBin;
     if (HasArtEscapes(bytes)) return ArtFormat::Ansi;
     return ByExtension(fileName);
 }

@@ -13,8 +13,9 @@
 
 enum class ArtFormat { None, Ansi, Bin, XBin };
 
-// What a file is, known by its content first (a SAUCE record, the XBin magic, escape
-// sequences) and by the extension of its name (.ans .asc .diz .bin .xb, any case) after.
+// What a file is, known by its content first (a SAUCE record that fits the file, the XBin
+// magic, escape sequences, in this order) and by the extension of its name (.ans .asc
+// .diz .bin .xb, any case) after.
 // None for a project file and for anything that is not art.
 ArtFormat DetectArtFormat(std::span<const Byte> bytes, std::string_view fileName);
 

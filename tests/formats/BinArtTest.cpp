@@ -117,6 +117,8 @@ TEST(ArtFormats, AreKnownByContentBeforeTheirName) {
     };
     const std::vector<Case> cases = {
         {XBinHeader(80, 25, 0), "bild.ans", ArtFormat::XBin},
+        {WithSauce(XBinHeader(80, 25, 0), {.DataType = SauceType::BinaryText, .FileType = 40}),
+         "bild.xb", ArtFormat::Bin},
         {sauceAnsi, "bild.bin", ArtFormat::Ansi},
         {sauceBin, "bild.txt", ArtFormat::Bin},
         {Bytes("Hallo \x1b[1;31mrot\x1b[0m"), "gruss.txt", ArtFormat::Ansi},
