@@ -56,7 +56,10 @@ void ShowInfo() {
     WriteAt(2, 13, " Seitenhintergrund : ");
     WriteText(ColourNames[State.PageAttr >> 4]);
     WriteAt(2, 15, " Kurzanleitung:");
-    WriteAt(2, 16, " Menu aufrufen ..................... ALT-Taste");
+    // Where a held Alt cannot be seen (a plain terminal), F12 opens the menu.
+    WriteAt(2, 16,
+            AltVisible() ? " Menu aufrufen ..................... ALT-Taste"
+                         : " Menu aufrufen ..................... F12-Taste");
     WriteAt(2, 17, " Abbruch einer Funktion ............ ESC-Taste");
     WriteAt(2, 18, " Pinsel hochnehmen ......... SHIFT-LINKS-Taste");
     WriteAt(2, 19, " Pinsel löscht ............ SHIFT-RECHTS-Taste"_cp);

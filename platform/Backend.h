@@ -30,6 +30,9 @@ class Backend {
     static constexpr int WaitUntilInput = -1;
     virtual void PollInput(int timeoutMs) = 0;
 
+    // False where a held Alt cannot be seen by itself, only with a key or as F12 (a plain
+    // terminal): the program then names F12 where it would tell the user to hold Alt.
+    virtual bool AltVisible() { return true; }
     virtual bool AltHeld() = 0;
     virtual bool LeftShiftHeld() = 0;
     virtual bool RightShiftHeld() = 0;

@@ -302,6 +302,9 @@ bool AltHeld() {
     CurrentBackend().PollInput(0);
     return CurrentBackend().AltHeld();
 }
+bool AltVisible() {
+    return CurrentBackend().AltVisible();
+}
 bool LeftShiftHeld() {
     CurrentBackend().PollInput(0);
     return CurrentBackend().LeftShiftHeld();

@@ -55,6 +55,7 @@ void SetBackground(int colour);
 bool KeyPressed();
 Byte ReadKey();
 bool AltHeld();
+bool AltVisible();  // false: a held Alt shows only with a key, F12 stands for it
 bool LeftShiftHeld();
 bool RightShiftHeld();
 

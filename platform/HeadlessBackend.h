@@ -63,6 +63,8 @@ class HeadlessBackend : public Backend {
 
     void Present(const DisplayState& state) override;
     void PollInput(int timeoutMs) override;
+    bool altVisible = true;
+    bool AltVisible() override { return altVisible; }
     bool AltHeld() override { return alt; }
     bool LeftShiftHeld() override { return leftShift; }
     bool RightShiftHeld() override { return rightShift; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,7 @@ class TerminalBackend : public Backend {
 
     void Present(const DisplayState& state) override;
     void PollInput(int timeoutMs) override;
+    bool AltVisible() override { return decoder_.kittyKeys || linuxConsole_; }
     bool AltHeld() override;
     bool LeftShiftHeld() override;
     bool RightShiftHeld() override;
@@ -97,6 +99,7 @@ class TerminalBackend : public Backend {
     void Shutdown() override;
 
     void RestoreAtExit() { Shutdown(); }
+    bool GaveUp() const { return gaveUp_; }
     void SetClipboardText(const std::string& utf8) override;
 
   private:
@@ -104,6 +107,8 @@ class TerminalBackend : public Backend {
     std::string LeaveSequence() const;
     void LeaveScreen();
     void QueryKeyboardProtocol();
+    bool WaitForRoom();
+    bool gaveUp_ = false;  // the user ended the wait for a larger terminal
     void ReadSize();
     void Show();
     void ShowPicture(std::string& out);
@@ -177,6 +182,58 @@ bool TerminalBackend::Start() {
         WriteAll(out_, "\x1b[>" + std::to_string(KittyFlags) + "u");
         SetTerminalResetString(LeaveSequence());
     }
+    return WaitForRoom();
+}
+
+// A terminal too small for the page at the start (80x24 is a common default): the notice
+// stays on the screen until the terminal has grown, as it does while the program runs, or
+// until the user gives up with Esc or Ctrl-C; the reason then goes to stderr.
+bool TerminalBackend::WaitForRoom() {
+    int shownCols = 0, shownRows = 0;
+    while (tooSmall_) {
+        if (cols_ != shownCols || rows_ != shownRows) {
+            WriteAll(out_, "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + SmallTerminalNotice(cols_, rows_) +
+                               "\r\n" + CutToWidth(SmallTerminalWaitHint, cols_));
+            shownCols = cols_, shownRows = rows_;
+        }
+        pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+        int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, MsUntilDecodeTimeout(decoder_, NowMs()));
+        bool giveUp = false;
+        KeyOutput keys;
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            while (int sig = TakePendingSignal()) {
+                if (sig == SIGWINCH) ReadSize();
+                if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT) giveUp = true;
+            }
+        }
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char buf[512];
+            ssize_t n = read(in_, buf, sizeof buf);
+            if (n > 0)
+                DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(),
+                            keys);
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                giveUp = true;
+        }
+        while (DecoderHasWaitingInput(decoder_)) DecodeInput(decoder_, {}, NowMs(), keys);
+        DecodeTimeout(decoder_, NowMs(), keys);
+        for (std::size_t i = 0; i < keys.keys.size(); ++i) {
+            Byte k = static_cast<Byte>(keys.keys[i]);
+            if (k == 0)
+                ++i;  // an extended key: its scan code is no key of its own
+            else if (k == KeyEsc || k == 3)
+                giveUp = true;
+        }
+        if (keys.ctrlBreaks > 0) giveUp = true;
+        if (giveUp) {
+            std::string notice = SmallTerminalNotice(cols_, rows_);
+            LeaveScreen();
+            std::fprintf(stderr, "presenter: %s\n", notice.c_str());
+            gaveUp_ = true;
+            return false;
+        }
+    }
+    InvalidateFrame(frame_);  // the first frame clears the notice away
     return true;
 }
 
@@ -515,9 +572,12 @@ int TerminalBackend::RunChild(const std::string& utf8Path) {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeTerminalBackend() {
+std::unique_ptr<Backend> MakeTerminalBackend(bool* toldWhy) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
     auto backend = std::make_unique<TerminalBackend>();
-    if (!backend->Start()) return nullptr;
+    if (!backend->Start()) {
+        if (toldWhy) *toldWhy = backend->GaveUp();
+        return nullptr;
+    }
     return backend;
 }

@@ -238,9 +238,13 @@ std::string RenderFrame(FrameWriter& w, const ScreenImage& screen, const CursorS
 }
 
 std::string SmallTerminalNotice(int cols, int rows) {
-    std::string text = "Das Terminal ist zu klein: 80x25 Zeichen nötig, jetzt " +
-                       std::to_string(cols) + "x" + std::to_string(rows);
-    // Cut to the width, counting characters rather than bytes.
+    return CutToWidth("Das Terminal ist zu klein: 80x25 Zeichen nötig, jetzt " +
+                          std::to_string(cols) + "x" + std::to_string(rows),
+                      cols);
+}
+
+std::string CutToWidth(const std::string& text, int cols) {
+    // Counting characters rather than bytes.
     std::string out;
     int count = 0;
     for (std::size_t i = 0; i < text.size() && count < cols;) {

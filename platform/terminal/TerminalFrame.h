@@ -54,3 +54,8 @@ std::string AttributeSequence(ColourDepth depth, int pen, int attr);
 
 // The one-line notice of a terminal too small for the page, cut to its width.
 std::string SmallTerminalNotice(int cols, int rows);
+// The line under it while the start waits for the terminal to grow.
+inline constexpr const char* SmallTerminalWaitHint =
+    "Bitte das Terminal vergrößern; Esc beendet das Programm.";
+// UTF-8 text cut to cols characters.
+std::string CutToWidth(const std::string& utf8, int cols);

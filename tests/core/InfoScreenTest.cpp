@@ -109,6 +109,23 @@ TEST_F(InfoScreenTest, ShowsEveryLineAndWaitsForEnterOrEsc) {
     EXPECT_EQ(AttrOf(s, 30, 12), 0x70);
 }
 
+// Where the backend cannot see a held Alt (a plain terminal), the line names F12, which
+// opens the menu there; the other lines stay.
+TEST_F(InfoScreenTest, NamesF12WhereAHeldAltCannotBeSeen) {
+    for (bool visible : {true, false}) {
+        backend->altVisible = visible;
+        backend->seenAtKey.clear();
+        backend->Key(KeyEnter);
+        ASSERT_FALSE(RunUntilHalt(ShowInfo).has_value());
+        ASSERT_EQ(backend->seenAtKey.size(), 1u);
+        const ScreenImage& s = backend->seenAtKey[0];
+        EXPECT_EQ(InteriorText(s, 1, 16, 47),
+                  visible ? "  Menu aufrufen ..................... ALT-Taste"
+                          : "  Menu aufrufen ..................... F12-Taste");
+        EXPECT_EQ(InteriorText(s, 1, 17, 47), "  Abbruch einer Funktion ............ ESC-Taste");
+    }
+}
+
 TEST_F(InfoScreenTest, PathRowStaysEmptyWhenTheDirectoryCannotBeRead) {
     // A working directory that was removed cannot be named any more.
     std::string gone = savedDir + "/info-gone-" + std::to_string(::getpid());
