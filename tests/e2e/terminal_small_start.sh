@@ -22,6 +22,9 @@ wait_gone "Information"
 tmux -L "$socket" send-keys -t e2e F12
 wait_for "Projekt"
 tmux -L "$socket" kill-server
+sleep 0.3
+rm -f "$work/exit"  # whatever the first pane wrote as it went
+socket="$socket-2"  # a server of its own: the first one may still be going away
 
 start_in_tmux 80 24 "env PRESENTER_DISPLAY=terminal '$presenter' 2>'$work/err'"
 wait_for "Esc beendet das Programm."
