@@ -41,9 +41,6 @@ void PutArt(const ArtPages& art) {
             const auto at = static_cast<std::size_t>(CellOffset(col, row));
             WriteCell(col, row, first[at], first[at + 1]);
         }
-    // Rows after the first page are not taken: there is nothing to tell about pages.
-    for (const std::string& notice : art.Notices)
-        if (notice != ArtNotice::TooManyPages) MessageBox(notice, "", "Weiter mit [<─┘]"_cp);
 }
 
 }  // namespace
@@ -77,4 +74,8 @@ void ImportText() {
         State.CursorRow = 1;
     }
     State.ProjectFileName = projectName;
+    // Told with the project's own name back, so that nothing saved meanwhile takes the art's.
+    // Rows after the first page are not taken: there is nothing to tell about pages.
+    for (const std::string& notice : art.Notices)
+        if (notice != ArtNotice::TooManyPages) MessageBox(notice, "", "Weiter mit [<─┘]"_cp);
 }

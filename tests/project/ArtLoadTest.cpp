@@ -10,6 +10,7 @@
 #include "project/ArtLoad.h"
 #include "project/ProjectFile.h"
 #include "project/TextImport.h"
+#include "tests/formats/ArtTestHelpers.h"
 #include "tests/project/ProjectFixture.h"
 #include "tests/support/Scenario.h"
 #include "ui/Screen.h"
@@ -120,6 +121,19 @@ TEST_F(ProjectTest, ImportingArtPutsItsFirstRowsOnThePage) {
     EXPECT_EQ(State.ProjectFileName, "projekt.ZOK");
     EXPECT_EQ(State.CursorCol, 1);
     EXPECT_FALSE(State.ProjectSaved);
+}
+
+TEST_F(ProjectTest, ImportingWideArtTellsWhatWasCut) {
+    const auto wide = WithSauce(Bytes(std::string(100, 'w') + "n"), {.Cols = 100, .Rows = 2});
+    WriteFile(dir / "breit.ans", std::string(wide.begin(), wide.end()));
+    State.ProjectFileName = "projekt.ZOK";
+    Pick(1);
+    backend->Key(KeyEnter).Key(KeyEnter);  // the question, then the notice
+    ExpectReturns(ImportText);
+    EXPECT_TRUE(backend->Showed("Von der breiteren Datei werden nur die linken 80 Spalten"));
+    EXPECT_EQ(CharAt(80, 1), 'w');
+    EXPECT_EQ(CharAt(1, 2), 'n');
+    EXPECT_EQ(State.ProjectFileName, "projekt.ZOK");
 }
 
 TEST_F(ProjectTest, TheCommandLineTurnsArtIntoAProject) {
