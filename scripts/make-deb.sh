@@ -26,8 +26,11 @@ export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=${JOBS:-8}"
 case " $DEB_BUILD_OPTIONS " in
     *" nocheck "*) export DEB_BUILD_PROFILES="${DEB_BUILD_PROFILES:-} nocheck" ;;
 esac
-echo "Building presenter $version in $src (log: $out/build.log)"
-if ! (cd "$src" && dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
+# Without a network where the system lets us take it away, so that nothing can fetch.
+offline=()
+if unshare --net true 2>/dev/null; then offline=(unshare --net); fi
+echo "Building presenter $version in $src (log: $out/build.log)${offline:+, without network}"
+if ! (cd "$src" && "${offline[@]}" dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
     tail -40 "$out/build.log"
     echo "make deb: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
     exit 1
