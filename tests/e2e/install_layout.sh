@@ -57,6 +57,23 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
 fi
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/presenter.svg" || fail "the icon is no SVG"
 
+# .ZOK files are the type the desktop entry opens, by name and by their first bytes.
+mime_type=application/x-presenter-project
+grep -qx "MimeType=$mime_type;" "$desktop" || fail "desktop entry: MimeType: $(grep MimeType "$desktop")"
+if command -v update-mime-database >/dev/null 2>&1; then
+    cp -r "$root/share/mime" "$stage/mime"
+    update-mime-database "$stage/mime" >"$stage/mime.log" 2>&1 ||
+        fail "update-mime-database: $(cat "$stage/mime.log")"
+    # A glob in lower case matches the name in any case.
+    grep -q "^50:$mime_type:\*\.zok$" "$stage/mime/globs2" || fail "the MIME database has no *.zok"
+    grep -q "^$mime_type$" "$stage/mime/types" || fail "the MIME database has no $mime_type"
+fi
+metainfo="$root/share/metainfo/io.github.presenterkit.presenter.metainfo.xml"
+if command -v appstreamcli >/dev/null 2>&1; then
+    appstreamcli validate --no-net "$metainfo" >"$stage/as.log" 2>&1 ||
+        fail "the AppStream entry is not valid: $(cat "$stage/as.log")"
+fi
+
 # The manual names the installed demo by its real path.
 grep -qF "$prefix/share/presenter/DEMO.ZOK" "$root/share/man/man1/presenter.1" ||
     fail "the manual does not name the installed demo"
