@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEMO ?= build/demo/DEMO.ZOK
 
-.PHONY: all deps deps-package deb build build-asan build-tsan run test test-tsan install clean
+.PHONY: all deps deps-package deb build build-asan build-tsan run test test-tsan fuzz install clean
 
 all: build
 
@@ -41,6 +41,11 @@ test: build build-asan
 # Every test once more under ThreadSanitizer (the tick thread runs beside the program).
 test-tsan: build-tsan
 	cd build-tsan && ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target as a libFuzzer fuzzer (clang, build-fuzz/), FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	JOBS=$(JOBS) bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(or $(PREFIX),/usr/local)"

@@ -13,7 +13,7 @@ if [ $status -eq 77 ]; then
 fi
 [ $status -eq 0 ] || { cat "$OUT/build.log"; exit 1; }
 cd "$OUT" || exit 1
-./chatter_fuzz -runs=20000 -seed=1 -max_len=4096 -dict="$SOURCE_DIR/tests/fuzz/chatter.dict" 2>fuzz.log
+./chatter_fuzz -runs=20000 -seed=1 -max_len=4096 -dict="$SOURCE_DIR/tests/fuzz/ChatterFuzz.dict" 2>fuzz.log
 status=$?
 [ $status -eq 0 ] || tail -40 fuzz.log
 tail -1 fuzz.log
