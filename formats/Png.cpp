@@ -3,32 +3,39 @@
 #include <png.h>
 
 #include <array>
+#include <memory>
 
 #include "platform/raster/VgaRaster.h"
 
 namespace {
 
 // The colours of the image, at most 256, and each pixel's index; false when there are more.
+// A colour is found in a table by the high four bits of its components (the 16 colours of
+// the text mode fall into 16 different slots); another colour in a taken slot is looked up
+// in the palette.
 bool Index(const std::uint32_t* pixels, std::size_t count, std::vector<std::uint32_t>& palette,
            std::vector<Byte>& indices) {
     indices.resize(count);
-    std::uint32_t last = 0;
-    Byte lastIndex = 0;
-    bool haveLast = false;
+    struct Slot {
+        std::uint32_t Colour = 0xFFFFFFFF;  // no colour has these bits
+        Byte Index = 0;
+    };
+    std::array<Slot, 4096> slots{};
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t p = pixels[i] & 0xFFFFFF;
-        if (!haveLast || p != last) {  // runs of one colour are the usual case
-            std::size_t k = 0;
-            while (k < palette.size() && palette[k] != p) ++k;
-            if (k == palette.size()) {
-                if (palette.size() == 256) return false;
-                palette.push_back(p);
-            }
-            last = p;
-            lastIndex = static_cast<Byte>(k);
-            haveLast = true;
+        Slot& slot = slots[(p >> 12 & 0xF00) | (p >> 8 & 0xF0) | (p >> 4 & 0xF)];
+        if (slot.Colour == p) {
+            indices[i] = slot.Index;
+            continue;
         }
-        indices[i] = lastIndex;
+        std::size_t k = 0;
+        while (k < palette.size() && palette[k] != p) ++k;
+        if (k == palette.size()) {
+            if (palette.size() == 256) return false;
+            palette.push_back(p);
+        }
+        if (slot.Colour == 0xFFFFFFFF) slot = {p, static_cast<Byte>(k)};
+        indices[i] = static_cast<Byte>(k);
     }
     return true;
 }
@@ -80,14 +87,17 @@ bool EncodePng(const std::uint32_t* pixels, int width, int height, std::vector<B
 }
 
 bool TextPagePng(const ScreenImage& page, const ConsoleFont& font, std::vector<Byte>& out) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(TextWidth) * TextHeight);
+    // Every pixel is drawn: nothing to clear first.
+    auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(
+        static_cast<std::size_t>(TextWidth) * TextHeight);
     const TextCursor noCursor{1, 1, 1, 0, false};  // start above end: hidden
-    DrawTextFrame(page, font, true, noCursor, pixels.data());
-    return EncodePng(pixels.data(), TextWidth, TextHeight, out);
+    DrawTextFrame(page, font, true, noCursor, pixels.get());
+    return EncodePng(pixels.get(), TextWidth, TextHeight, out);
 }
 
 bool GraphicsFramePng(const GraphicsState& frame, std::vector<Byte>& out) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(GraphicsWidth) * GraphicsHeight);
-    DrawGraphicsFrame(frame, pixels.data());
-    return EncodePng(pixels.data(), GraphicsWidth, GraphicsHeight, out);
+    auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(
+        static_cast<std::size_t>(GraphicsWidth) * GraphicsHeight);
+    DrawGraphicsFrame(frame, pixels.get());
+    return EncodePng(pixels.get(), GraphicsWidth, GraphicsHeight, out);
 }

@@ -40,11 +40,17 @@ bool IsUtf8NotAscii(std::string_view bytes) {
 
 namespace {
 // The reverse table, built once: Unicode code points of the BMP that have a CP437 form.
+// Built from the glyphs in one pass (every program converts its arguments at start); the
+// lowest code wins, as in FromUnicode, and ASCII and the look-alikes go over the glyphs.
 struct Reverse {
     std::array<short, 0x2600> low{};  // most glyphs lie below U+2600
     Reverse() {
         low.fill(-1);
-        for (char32_t u = 0; u < low.size(); ++u) low[u] = static_cast<short>(FromUnicode(u));
+        for (int c = 255; c >= 1; --c)
+            if (c != 32 && Glyphs[c] < low.size()) low[Glyphs[c]] = static_cast<short>(c);
+        for (char32_t u = 0; u < 0x80; ++u) low[u] = static_cast<short>(u);
+        for (char32_t u : {0x03B2, 0x2126, 0x2211, 0x00A0})
+            low[u] = static_cast<short>(FromUnicode(u));
     }
 };
 }  // namespace

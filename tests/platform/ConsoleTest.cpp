@@ -190,6 +190,15 @@ TEST(Cp437Test, LiteralsAndConversions) {
     EXPECT_TRUE(cp437::IsUtf8NotAscii("Größe"));
     EXPECT_FALSE(cp437::IsUtf8NotAscii("plain"));
     EXPECT_FALSE(cp437::IsUtf8NotAscii("Gr\x94\xE1"));
+    // Every code point converts as FromUnicode says, look-alikes and controls included.
+    for (char32_t u = 1; u < 0x2700; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        std::string one;
+        cp437::AppendUtf8(one, u);
+        const int code = cp437::FromUnicode(u);
+        ASSERT_EQ(cp437::FromUtf8(one), std::string(1, code < 0 ? '?' : static_cast<char>(code)))
+            << std::hex << static_cast<unsigned>(u);
+    }
 }
 
 }  // namespace
