@@ -157,7 +157,7 @@ bool FileReplacement::Begin(const CountedString& target) {
     inode_ = st.st_ino;
     // The new version is no more open to others than the old one was.
     struct stat old;
-    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd_, old.st_mode & 0777);
     Step(ReplacementStep::Created);
     return true;

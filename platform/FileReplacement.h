@@ -35,8 +35,8 @@ class FileReplacement {
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Creates the new, empty file beside target (CP437 name). A target that exists keeps
-    // its permission bits on the new file.
+    // Creates the new, empty file beside target (CP437 name). A target that is a plain file
+    // (not a link) gives its permission bits to the new file.
     bool Begin(const CountedString& target);
     // Writes n bytes at the byte offset.
     bool Write(std::int64_t offset, const void* data, std::size_t n);
