@@ -202,7 +202,7 @@ TEST_F(SafeSaveTest, TheRecoveryFileNeverWritesThroughWhatStandsAtItsTemporaryNa
         }
 }
 
-TEST_F(SafeSaveTest, TheBackupIsTheOldFileAndTheNewFileKeepsItsPermissions) {
+TEST_F(SafeSaveTest, TheBackupIsTheOldFileAndTheNewFileKeepsItsPermissionsButNoLinks) {
     MakePages(2);
     const std::string old = RecordsOf(1, 2);
     WriteFile(dir / "Neu.ZOK", old);
@@ -218,6 +218,19 @@ TEST_F(SafeSaveTest, TheBackupIsTheOldFileAndTheNewFileKeepsItsPermissions) {
     EXPECT_EQ(backup.st_ino, before.st_ino);  // the very file, not a copy
     EXPECT_EQ(now.st_mode & 0777, 0600u);
     EXPECT_EQ(ReadFile(dir / "Neu.BAK"), old);
+
+    // A link standing at the project's name is replaced, never written through, and what
+    // it points to gives the new file nothing.
+    fs::remove(dir / "Neu.ZOK");
+    fs::remove(dir / "Neu.BAK");
+    ::chmod((outside / "fremd").c_str(), 0666);
+    fs::create_symlink(outside / "fremd", dir / "Neu.ZOK");
+    ASSERT_EQ(RunUntilHalt([] { EXPECT_TRUE(SaveProject(false)); }), std::nullopt);
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "Neu.ZOK")));
+    ::stat((dir / "Neu.ZOK").c_str(), &now);
+    EXPECT_EQ(now.st_mode & 0002, 0u);
+    EXPECT_EQ(ReadFile(dir / "Neu.ZOK"), RecordsOf(1, 3));
+    EXPECT_EQ(ReadFile(outside / "fremd"), "fremd");
 }
 
 }  // namespace
