@@ -71,4 +71,9 @@ art $((125 * 25)) >art125.ans
 big_runs=$(((runs + 1) / 2))
 runs=$big_runs
 big=$(median_ms "$presenter" --export big.png big.ZOK)
-echo "PNG export of a 125-page project, median of $big_runs runs: $big ms ($(ls big-*.png | wc -l) files)"
+echo "PNG export of a 125-page project, median of $big_runs runs:"
+echo "  into $(df --output=fstype . | tail -1): $big ms ($(ls big-*.png | wc -l) files)"
+if [ -d /dev/shm ] && shm=$(mktemp -d /dev/shm/export-bench.XXXXXX); then
+    echo "  into tmpfs: $(median_ms "$presenter" --export "$shm/big.png" big.ZOK) ms"
+    rm -rf "$shm"
+fi
