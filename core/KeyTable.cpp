@@ -59,6 +59,9 @@ const KeyCommand Keys[] = {
     {true, Scan::Input,
      [] {
          const InputEvent& e = LastInputEvent();
+         bool command =
+             e.kind == InputEvent::Paste || (e.kind == InputEvent::Press && e.Button == 2);
+         if (command) ClearSelection();  // like every command; the mouse on the page decides itself
          if (e.kind == InputEvent::Paste)
              PasteText(e.Text);
          else if (e.kind == InputEvent::Press && e.Button == 2)

@@ -46,6 +46,12 @@ TEST(EditorMouse, AClickPlacesTheCursorAndADragSelectsShownInverted) {
     esc.Mouse(Press, 6, 3).Mouse(Drag, 8, 4).Mouse(Release, 8, 4).Key(KeyEsc);
     RunEditor(Letters);
     EXPECT_EQ(ShownAttr(esc.Backend(), 6, 3), 0x1E) << "Esc ends the selection";
+
+    EditorKeys& paste = EditorScript();
+    paste.Mouse(Press, 6, 3).Mouse(Drag, 8, 4).Mouse(Release, 8, 4).Paste("z");
+    RunEditor(Letters);
+    EXPECT_EQ(ShownAttr(paste.Backend(), 7, 3), 0x1E) << "a paste is a command: it ends it";
+    EXPECT_EQ(RowText(3, 5, 3), "AzC");
 }
 
 TEST(EditorMouse, ACopiedRectangleIsPastedOnAnotherPageAndGoesToTheSystemClipboard) {
