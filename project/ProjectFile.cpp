@@ -347,11 +347,16 @@ bool SaveProject(bool askName) {
         bool readOnly = false;
         if (MaySaveUnder(State.ProjectFileName, readOnly) && file.Begin(State.ProjectFileName))
             break;
-        IoResult();
-        if (readOnly) {
-            // The file is protected from being replaced: another name is the way on.
-            if (!MessageBox("Projekt ist schreibgeschützt und kann nicht gespeichert werden!"_cp,
-                            EndHint, "Speichern unter mit [<─┘]"_cp)) {
+        constexpr int AccessDenied = 5;
+        const bool folderRefuses = IoResult() == AccessDenied && !readOnly;
+        if (readOnly || folderRefuses) {
+            // Trying the same name again cannot help: another name is the way on.
+            constexpr auto ReadOnlyText =
+                "Projekt ist schreibgeschützt und kann nicht gespeichert werden!"_cp;
+            constexpr std::string_view FolderText =
+                "Der Ordner erlaubt kein Schreiben: Projekt nicht gespeichert!";
+            if (!MessageBox(readOnly ? std::string_view(ReadOnlyText) : FolderText, EndHint,
+                            "Speichern unter mit [<─┘]"_cp)) {
                 State.ProjectFileName = previous;
                 return false;
             }

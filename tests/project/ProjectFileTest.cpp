@@ -325,6 +325,26 @@ TEST_F(ProjectTest, AReadOnlyProjectLoadsButIsNeverReplaced) {
     EXPECT_EQ(ReadFile(dir / "Fest.BAK"), "alt");
 }
 
+TEST_F(ProjectTest, AFolderThatRefusesWritingOffersAnotherName) {
+    const fs::path locked = dir / "fest";
+    fs::create_directory(locked);
+    if (::mount("tmpfs", locked.c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0) {
+        std::cout << "skipped: no read-only mount here\n";
+        return;
+    }
+    State.ProjectFileName = FromFileSystemName(locked.string()) + "/Neu.ZOK";
+    State.ProjectSaved = 0;
+    backend->Key(KeyEnter);
+    for (int i = 0; i < 30; ++i) backend->Key(KeyBackspace);  // the offered name, whatever it is
+    for (char c : std::string("Anders")) backend->Key(static_cast<Byte>(c));
+    backend->Key(KeyEnter);
+    ExpectReturns([] { EXPECT_TRUE(SaveProject(false)); });
+    ::umount(locked.c_str());
+    EXPECT_TRUE(backend->Showed("Der Ordner erlaubt kein Schreiben: Projekt nicht gespeichert!"));
+    EXPECT_EQ(State.ProjectFileName, Dir() + "Anders.ZOK");
+    EXPECT_EQ(ReadFile(dir / "Anders.ZOK"), RecordsOf(1, State.PageCount));
+}
+
 TEST_F(ProjectTest, LoadingStopsAt125PagesWithANotice) {
     std::string big;
     for (int i = 1; i <= 130; ++i) big += PatternRecord(i);
