@@ -39,7 +39,7 @@ bool ReadArtFile(const CountedString& path, ArtPages& art, CountedString& error)
     }
     const ArtFormat format = DetectArtFormat(bytes, path);
     if (format == ArtFormat::None || !ReadArt(bytes, format, art)) {
-        error = "Datei: " + ShortenFront(path, MessageRoom - 24) + " ist kein Projekt.";
+        error = "Datei: " + ShortenFront(path, MessageRoom - 25) + " ist kein Projekt.";
         return false;
     }
     return true;

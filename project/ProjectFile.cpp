@@ -80,7 +80,7 @@ bool OpenProjectToLoad(RecordFile& file, const CountedString& previous, ArtPages
         if (State.AutoRun && (!readable || line != "ZOK")) {
             // The name as typed, cut at its start when the box would not fit the screen.
             CountedString text =
-                readable ? "Datei: " + ShortenFront(State.ProjectFileName, MessageRoom - 24) +
+                readable ? "Datei: " + ShortenFront(State.ProjectFileName, MessageRoom - 25) +
                                " ist kein Projekt."
                          : "Projekt: " + ShortenFront(State.ProjectFileName, MessageRoom - 25) +
                                " nicht gefunden.";

@@ -137,7 +137,8 @@ TEST_F(AutoRunStartTest, EditTurnsAnArtFileIntoANewUnsavedProjectAndWritesNothin
     backend->Key(KeyEnter, 100).Key(KeyEnter, 200);  // the message, the info screen
     EXPECT_EQ(Start(StartRequest{dir.File("notiz.txt"), true, 1}),
               HeadlessBackend::ScriptEndedCode);
-    EXPECT_NE(backend->FirstShowing("/notiz.txt ist kein Projekt"), nullptr);
+    // The long name is cut at its front so that the whole sentence fits the box.
+    EXPECT_NE(backend->FirstShowing("/notiz.txt ist kein Projekt."), nullptr);
     EXPECT_EQ(State.PageCount, 1);
     EXPECT_TRUE(State.ProjectSaved);
 }
