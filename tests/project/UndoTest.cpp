@@ -8,7 +8,9 @@
 #include "core/PageOperations.h"
 #include "editor/Brushes.h"
 #include "editor/CharPicker.h"
+#include "editor/Clipboard.h"
 #include "editor/ColourPalette.h"
+#include "editor/Selection.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
 #include "project/ProjectFile.h"
@@ -88,6 +90,23 @@ class UndoTest : public ProjectTest {
     }
 };
 
+// "Seite 2 mit Text" from its second word, two rows high, selected from the keyboard.
+void Select() {
+    State.CursorCol = 11;
+    ToggleMarking();
+    State.CursorCol = 16;
+    State.CursorRow = 6;
+    SelectionAfterKey(true, Scan::Down);
+}
+
+// ... and copied; the cursor then stands where it is pasted.
+void SelectAndCopy() {
+    Select();
+    CopySelection();
+    State.CursorCol = 70;
+    State.CursorRow = 20;
+}
+
 TEST_F(UndoTest, EachCommandIsUndoneAndRedoneWhole) {
     struct Case {
         const char* name;
@@ -127,6 +146,15 @@ TEST_F(UndoTest, EachCommandIsUndoneAndRedoneWhole) {
              t.backend->Key(KeyEnter);
          },
          ImportText},
+        {"an art import",
+         [](UndoTest& t) {
+             WriteFile(t.dir / "art.ans", "\x1b[1;31mRot\x1b[0m und \x1b[44mBlau\r\n");
+             t.Pick(1);
+             t.backend->Key(KeyEnter);
+         },
+         ImportText},
+        {"a rectangle pasted", [](UndoTest&) { SelectAndCopy(); }, PasteAtCursor},
+        {"a cut", [](UndoTest&) { Select(); }, CutSelection},
         {"a page added", enter, [] { GoToPage(static_cast<Byte>(State.PageCount + 1)); }},
         {"a page copied", [](UndoTest& t) { t.backend->Keys("3").Key(KeyEnter).Key(KeyEnter); },
          CopyPageDialog},
@@ -141,8 +169,8 @@ TEST_F(UndoTest, EachCommandIsUndoneAndRedoneWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pages(3, 2);
-        const Project before = Capture();
         c.script(*this);
+        const Project before = Capture();
         Step(c.command);
         const Project after = Capture();
         ASSERT_NE(after, before) << "the command changed nothing";
@@ -155,6 +183,7 @@ TEST_F(UndoTest, EachCommandIsUndoneAndRedoneWhole) {
             EXPECT_EQ(Capture(), after);
         }
         std::filesystem::remove(dir / "text.txt");
+        std::filesystem::remove(dir / "art.ans");
         std::filesystem::remove(dir / "Zwei.ZOK");
     }
 }
