@@ -2,6 +2,7 @@
 
 #include "core/CommandTables.h"
 #include "core/EndProgram.h"
+#include "core/WindowTitle.h"
 #include "editor/Selection.h"
 #include "editor/Typing.h"
 #include "platform/Console.h"
@@ -36,6 +37,7 @@ void RunPass() {
         ClearEndRequest();
         EndProgram();
     }
+    ShowProjectTitle();  // loading and saving under a new name change it
     GotoXY(State.CursorCol, State.CursorRow);
     // Each command is one step of the history: what it changed can be undone.
     bool keyRun = KeyPressed();

@@ -5,6 +5,7 @@
 #include "core/CommandLineTasks.h"
 #include "core/EndProgram.h"
 #include "core/InfoScreen.h"
+#include "core/WindowTitle.h"
 #include "editor/CharPicker.h"
 #include "editor/Clipboard.h"
 #include "editor/Selection.h"
@@ -49,6 +50,7 @@ int PageToStartOn(int page) {
 void StartUp(const StartRequest& request) {
     SetOutputArea(1, 1, ScreenCols, ScreenRows);
     ClearOutputArea();
+    ShowProjectTitle();
     if (request.Edit && !request.File.empty()) {
         // A project or an art file into the editor, on the page asked for.
         if (LoadNamedFile(request.File)) {
@@ -62,6 +64,7 @@ void StartUp(const StartRequest& request) {
         State.AutoRun = 1;
         State.ProjectFileName = request.File;  // as typed, not expanded
         LoadProject(true);  // asks for no name; clears AutoRun when it cannot load
+        ShowProjectTitle();
         if (State.AutoRun) RunShow(PageToStartOn(request.Page));  // no question, no Esc
         // The editor then goes on with the page where the show stopped.
         if (State.AutoRun) return;

@@ -40,6 +40,9 @@ class Backend {
     // The bell of text output (character 7).
     virtual void Bell() = 0;
 
+    // The title of the display (UTF-8): the window's; a backend without one ignores it.
+    virtual void SetTitle(const std::string& utf8Title) { (void)utf8Title; }
+
     // Speaker: divisor of the 1193181 Hz clock, 0 = silent. Called from the tick thread too.
     virtual void SetTone(unsigned divisor) = 0;
 

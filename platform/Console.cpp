@@ -252,6 +252,15 @@ void ClearHighlight() {
     Con().highlight = false;
 }
 
+void SetDisplayTitle(const std::string& utf8Title) {
+    static std::string shown;
+    static const Backend* shownOn = nullptr;
+    if (utf8Title == shown && shownOn == &CurrentBackend()) return;
+    shown = utf8Title;
+    shownOn = &CurrentBackend();
+    CurrentBackend().SetTitle(utf8Title);
+}
+
 void PresentScreen() {
     CurrentBackend().Present(Snapshot());
 }

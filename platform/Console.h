@@ -104,6 +104,9 @@ void ResetConsole();
 void SetHighlight(int left, int top, int right, int bottom);
 void ClearHighlight();
 
+// The title of the display (UTF-8), such as the window's; passed on only when it changed.
+void SetDisplayTitle(const std::string& utf8Title);
+
 // Shows what the program has drawn now (a backend otherwise shows it at the next key poll).
 void PresentScreen();
 

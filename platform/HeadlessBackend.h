@@ -69,6 +69,8 @@ class HeadlessBackend : public Backend {
     bool LeftShiftHeld() override { return leftShift; }
     bool RightShiftHeld() override { return rightShift; }
     void Bell() override { ++bells; }
+    std::string title;
+    void SetTitle(const std::string& utf8Title) override { title = utf8Title; }
     void SetTone(unsigned divisor) override;
     std::uint64_t NowMs() override { return now; }
     void SleepMs(unsigned ms) override;

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang libsdl2-dev libvterm-dev libchafa-dev zlib1g-dev
           libpng-dev console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick man-db
-          xdotool python3 desktop-file-utils ansilove kitty)
+          xdotool x11-utils python3 desktop-file-utils ansilove kitty)
 if [ "${1:-}" = --package ]; then
     packages+=(debhelper dpkg-dev fakeroot lintian appstream debootstrap)
 fi

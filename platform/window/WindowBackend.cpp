@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/Dos.h"
 #include "platform/InputEvents.h"
 #include "platform/backends/Backends.h"
+#include "platform/window/WindowIcon.h"
 
 namespace {
 
@@ -57,6 +59,14 @@ bool WindowBackend::Open(const ConsoleFont& font) {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), 320, 240);
+    // The icon of its own, also where no desktop entry names the program.
+    std::vector<std::uint32_t> icon = WindowIconPixels();
+    if (SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), WindowIconSize, WindowIconSize, 32,
+                                               WindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window_.get(), surface);
+        SDL_FreeSurface(surface);
+    }
     // Without a GPU render node OpenGL would be drawn by the processor: SDL's own software
     // renderer costs less there.
     if (!std::getenv("SDL_RENDER_DRIVER") && !HaveGpuRenderNode())
@@ -92,6 +102,16 @@ void WindowBackend::Shutdown() {
 
 void WindowBackend::SetTone(unsigned divisor) {
     if (speaker_) speaker_->SetTone(divisor);
+}
+
+void WindowBackend::SetTitle(const std::string& utf8Title) {
+    if (!window_) return;
+    // The X11 driver converts the title through the C library's character type, which is
+    // ASCII in the "C" locale the program runs in: for the title alone it is UTF-8.
+    std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window_.get(), utf8Title.c_str());
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 void WindowBackend::Bell() {

@@ -29,6 +29,7 @@ class WindowBackend : public Backend {
     bool LeftShiftHeld() override { return Held().LeftShift; }
     bool RightShiftHeld() override { return Held().RightShift; }
     void Bell() override;
+    void SetTitle(const std::string& utf8Title) override;
     void SetTone(unsigned divisor) override;
     std::uint64_t NowMs() override;
     void SleepMs(unsigned ms) override;

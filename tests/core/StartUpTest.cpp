@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/WindowTitle.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "state/ProgramState.h"
@@ -219,6 +220,18 @@ TEST(MainLoop, TheIdleEditorSleepsUntilAKeyOrAltComes) {
     EXPECT_EQ(menuRow, "  Projekt  ");
     // Over 20 s and the idle minute after them: a few wake-ups, no polling.
     EXPECT_LE(backend.wakeUps, 10);
+}
+
+TEST(WindowTitle, NamesTheProjectFile) {
+    for (auto [name, title] : {std::pair{"/home/ich/DEMO.ZOK", "DEMO.ZOK – presenter"},
+                               {"Neu.ZOK", "Neu.ZOK – presenter"},
+                               {"C:\\SHOWS\\REISE.ZOK", "REISE.ZOK – presenter"}})
+        EXPECT_EQ(ProjectTitle(name), title);
+    EXPECT_EQ(ProjectTitle("/tmp/Grüße.ZOK"_cp), "Grüße.ZOK – presenter");
+    // The editor's start gives the display the title of its new project.
+    EditorKeys& keys = EditorScript();
+    EXPECT_EQ(RunEditor(), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(keys.Backend().title, "Neu.ZOK – presenter");
 }
 
 TEST(EndProgram, AsksItsQuestionsAndEndsOnlyWhenBothAreAnswered) {

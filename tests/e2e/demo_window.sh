@@ -44,6 +44,7 @@ mkdir "$work/elsewhere"
 presenter_pid=$!
 
 wait_for_window "$work/out.log"
+expect_title_and_icon "DEMO.ZOK – presenter"
 
 shot() {
     import -window root "$work/shot.png" 2>/dev/null

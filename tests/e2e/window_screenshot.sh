@@ -34,6 +34,7 @@ mkdir "$work/project"
 presenter_pid=$!
 
 wait_for_window "$work/err.log"
+expect_title_and_icon "Neu.ZOK – presenter"
 
 fail() {
     echo "$1"

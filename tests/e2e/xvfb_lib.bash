@@ -18,10 +18,28 @@ start_xvfb() {
 wait_for_window() {
     window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^presenter$' 2>/dev/null | head -1)
+        window=$(xdotool search --onlyvisible --class '^presenter$' 2>/dev/null | head -1)
         [ -n "$window" ] && break
         sleep 0.1
     done
     [ -n "$window" ] || { echo "no presenter window"; cat "$1"; exit 1; }
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# expect_title_and_icon TITLE: the window's title becomes TITLE (at most about 5 s), and the
+# window carries its own icon of 64x64 pixels (_NET_WM_ICON), with no desktop entry around.
+# Needs xprop; without it nothing is checked.
+expect_title_and_icon() {
+    command -v xprop >/dev/null 2>&1 || { echo "xprop is not installed: title and icon not checked"; return 0; }
+    local name=""
+    for _ in $(seq 50); do
+        name=$(xprop -id "$window" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+        [ "$name" = "$1" ] && break
+        sleep 0.1
+    done
+    [ "$name" = "$1" ] || { echo "FAILED: the window's title is \"$name\", not \"$1\""; exit 1; }
+    xprop -id "$window" -notype _NET_WM_ICON 2>/dev/null | head -2 | grep -q 'Icon (64 x 64)' || {
+        echo "FAILED: the window has no icon of 64x64: $(xprop -id "$window" _NET_WM_ICON 2>&1 | head -2)"
+        exit 1
+    }
 }
