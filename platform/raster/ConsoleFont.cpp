@@ -1,7 +1,5 @@
 #include "platform/raster/ConsoleFont.h"
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -9,25 +7,9 @@
 #include <vector>
 
 #include "platform/Cp437.h"
+#include "platform/raster/FontFile.h"
 
 namespace {
-
-// A whole file, through zlib so that a gzip-compressed font reads like a plain one.
-bool ReadWholeFile(const std::string& path, std::vector<Byte>& data) {
-    struct GzCloser {
-        void operator()(gzFile_s* f) const { gzclose(f); }
-    };
-    std::unique_ptr<gzFile_s, GzCloser> file(gzopen(path.c_str(), "rb"));
-    if (!file) return false;
-    Byte buffer[16384];
-    for (;;) {
-        int n = gzread(file.get(), buffer, sizeof buffer);
-        if (n < 0) return false;
-        if (n == 0) return true;
-        data.insert(data.end(), buffer, buffer + n);
-        if (data.size() > (16u << 20)) return false;  // no console font is this large
-    }
-}
 
 struct PsfContents {
     std::size_t glyphCount = 0;
@@ -111,6 +93,132 @@ bool ParsePsf2(const std::vector<Byte>& d, PsfContents& p) {
     return true;
 }
 
+// PCF (the X server's bitmap format) with a code page 437 encoding: the glyphs are found by
+// their code through the encoding table, and each is placed in the 16-line cell by its
+// ascent and left bearing. Tables carry their own byte order.
+struct PcfReader {
+    const std::vector<Byte>& d;
+    bool bigEndian = false;
+    bool Has(std::size_t at, std::size_t n) const { return at <= d.size() && n <= d.size() - at; }
+    std::uint32_t U32(std::size_t at) const {
+        return bigEndian
+                   ? (std::uint32_t(d[at]) << 24) | (d[at + 1] << 16) | (d[at + 2] << 8) | d[at + 3]
+                   : Le32(d, at);
+    }
+    int S16(std::size_t at) const {
+        unsigned v = bigEndian ? (d[at] << 8) | d[at + 1] : d[at] | (d[at + 1] << 8);
+        return static_cast<std::int16_t>(v);
+    }
+};
+
+struct PcfMetric {
+    int left = 0, ascent = 0;
+};
+
+bool ParsePcf(const std::vector<Byte>& d, ConsoleFont& font, std::string& why) {
+    constexpr std::uint32_t Accelerators = 1 << 1, Metrics = 1 << 2, Bitmaps = 1 << 3,
+                            Encodings = 1 << 5, BdfAccelerators = 1 << 8;
+    PcfReader r{d};
+    if (!r.Has(0, 8)) return false;
+    std::uint32_t tables = Le32(d, 4);
+    if (tables > 64 || !r.Has(8, tables * 16)) return false;
+    std::map<std::uint32_t, std::size_t> offsetOf;
+    for (std::uint32_t t = 0; t < tables; ++t) {
+        std::size_t at = 8 + t * 16;
+        offsetOf[Le32(d, at)] = Le32(d, at + 12);
+    }
+    // Each table begins with its format: byte order bit 2, row padding in bits 0..1.
+    auto open = [&](std::uint32_t type, std::size_t& at, std::uint32_t& format) {
+        auto it = offsetOf.find(type);
+        if (it == offsetOf.end() || !r.Has(it->second, 4)) return false;
+        at = it->second;
+        format = Le32(d, at);
+        r.bigEndian = (format & 4) != 0;
+        at += 4;
+        return true;
+    };
+    std::size_t at = 0;
+    std::uint32_t format = 0;
+    int fontAscent = 0, fontDescent = 0;
+    if (!open(BdfAccelerators, at, format) && !open(Accelerators, at, format)) return false;
+    if (!r.Has(at, 16)) return false;
+    fontAscent = static_cast<int>(r.U32(at + 8));
+    fontDescent = static_cast<int>(r.U32(at + 12));
+    if (fontAscent + fontDescent != GlyphHeight) {
+        why = "Zeichenhöhe " + std::to_string(fontAscent + fontDescent) + " statt 16";
+        return false;
+    }
+
+    std::vector<PcfMetric> metrics;
+    if (!open(Metrics, at, format)) return false;
+    if (format & 0x100) {  // compressed: five bytes a glyph, each offset by 0x80
+        if (!r.Has(at, 2)) return false;
+        int n = r.S16(at);
+        at += 2;
+        if (n < 0 || !r.Has(at, std::size_t(n) * 5)) return false;
+        for (int i = 0; i < n; ++i, at += 5) metrics.push_back({d[at] - 0x80, d[at + 3] - 0x80});
+    } else {
+        if (!r.Has(at, 4)) return false;
+        std::uint32_t n = r.U32(at);
+        at += 4;
+        if (n > 65536 || !r.Has(at, std::size_t(n) * 12)) return false;
+        for (std::uint32_t i = 0; i < n; ++i, at += 12)
+            metrics.push_back({r.S16(at), r.S16(at + 6)});
+    }
+
+    if (!open(Bitmaps, at, format)) return false;
+    if ((format & 8) == 0) return false;  // least significant bit first: not in use for fonts
+    std::size_t pad = std::size_t(1) << (format & 3);
+    // With units of several bytes in little-endian order, a row's first byte is the unit's last.
+    std::size_t unit = std::size_t(1) << ((format >> 4) & 3);
+    std::size_t firstByte = !r.bigEndian && unit > 1 && unit <= pad ? unit - 1 : 0;
+    if (!r.Has(at, 4)) return false;
+    std::uint32_t glyphs = r.U32(at);
+    at += 4;
+    if (glyphs != metrics.size() || !r.Has(at, glyphs * 4 + 16)) return false;
+    std::size_t offsets = at, data = at + glyphs * 4 + 16;
+
+    if (!open(Encodings, at, format) || !r.Has(at, 10)) return false;
+    int min2 = r.S16(at), max2 = r.S16(at + 2), min1 = r.S16(at + 4), max1 = r.S16(at + 6);
+    at += 10;
+    if (min1 != 0 || max1 != 0 || min2 < 0 || max2 < min2 ||
+        !r.Has(at, std::size_t(max2 - min2 + 1) * 2))
+        return false;
+    auto glyphOf = [&](int code) {
+        int glyph = code >= min2 && code <= max2 ? r.S16(at + std::size_t(code - min2) * 2) : -1;
+        return glyph >= 0 && std::uint32_t(glyph) < glyphs ? glyph : -1;
+    };
+    int missing = 0;
+    for (int code = 1; code < 256; ++code) {
+        int glyph = glyphOf(code);
+        // Terminus draws neither the bullet of 7 nor the two notes of 14: the small bullet of
+        // 0xF9 and the single note of 13 stand in for them.
+        if (glyph < 0 && code == 7) glyph = glyphOf(0xF9);
+        if (glyph < 0 && code == 14) glyph = glyphOf(13);
+        if (glyph < 0) {
+            if (code != 0xFF) ++missing;
+            continue;
+        }
+        const PcfMetric& m = metrics[std::size_t(glyph)];
+        std::size_t start = data + r.U32(offsets + std::size_t(glyph) * 4);
+        int firstLine = fontAscent - m.ascent;
+        for (int line = 0; line < GlyphHeight; ++line) {
+            int source = line - firstLine;
+            // One byte covers the eight columns of a cell font; the row is padded to `pad`.
+            std::size_t byteAt = start + std::size_t(source) * pad + firstByte;
+            Byte bits = source >= 0 && r.Has(byteAt, 1) ? d[byteAt] : 0;
+            font.Rows[code][line] =
+                static_cast<Byte>(m.left >= 0 ? bits >> m.left : bits << -m.left);
+        }
+    }
+    if (missing > 0) {
+        why = std::to_string(missing) + " Zeichen der Codeseite 437 " +
+              (missing == 1 ? "fehlt" : "fehlen");
+        return false;
+    }
+    return true;
+}
+
 void CopyGlyph(const std::vector<Byte>& d, const PsfContents& p, std::size_t glyph,
                std::array<Byte, GlyphHeight>& rows) {
     std::size_t rowBytes = static_cast<std::size_t>((p.width + 7) / 8);
@@ -122,9 +230,20 @@ void CopyGlyph(const std::vector<Byte>& d, const PsfContents& p, std::size_t gly
 
 bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& reason) {
     std::vector<Byte> d;
-    if (!ReadWholeFile(path, d)) {
+    if (!ReadFontFile(path, d)) {
         reason = path + ": nicht lesbar";
         return false;
+    }
+    if (d.size() >= 4 && d[0] == 0x01 && d[1] == 'f' && d[2] == 'c' && d[3] == 'p') {
+        ConsoleFont loaded;
+        std::string why;
+        if (!ParsePcf(d, loaded, why)) {
+            reason = path + ": " + (why.empty() ? "PCF-Schrift beschädigt" : why);
+            return false;
+        }
+        loaded.Rows[0] = {};
+        font = loaded;
+        return true;
     }
     PsfContents p;
     bool parsed = false;
@@ -133,7 +252,7 @@ bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& re
     } else if (d.size() >= 4 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
         parsed = ParsePsf2(d, p);
     } else {
-        reason = path + ": keine PSF-Schrift";
+        reason = path + ": keine PSF- oder PCF-Schrift";
         return false;
     }
     if (!parsed) {
@@ -181,7 +300,11 @@ bool FindConsoleFont(ConsoleFont& font, std::string& message) {
         message = "Bildschirmschrift aus PRESENTER_FONT unbrauchbar: " + reason;
         return false;
     }
+    // Terminus in its code page 437 encoding comes first: its licence (SIL Open Font License)
+    // lets every exported show carry it; the console-data font (GPL) stays as a fallback.
     static const char* const places[] = {
+        "/usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf.gz",
+        "/usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf",  // unpacked, as in the browser
         "/usr/share/consolefonts/default8x16.psf.gz",
         "/usr/share/kbd/consolefonts/default8x16.psf.gz",
         "/usr/share/consolefonts/default8x16.psf",
@@ -190,7 +313,7 @@ bool FindConsoleFont(ConsoleFont& font, std::string& message) {
     for (const char* place : places)
         if (LoadConsoleFont(place, font, reason)) return true;
     message =
-        "Keine Bildschirmschrift gefunden: /usr/share/consolefonts/default8x16.psf.gz fehlt "
-        "(Debian-Paket console-data); PRESENTER_FONT kann eine andere 8x16-PSF-Schrift nennen";
+        "Keine Bildschirmschrift gefunden: /usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf.gz fehlt "
+        "(Debian-Paket xfonts-terminus-dos); PRESENTER_FONT kann eine andere 8x16-Schrift nennen";
     return false;
 }

@@ -129,7 +129,7 @@ TEST_F(WindowFontTest, FontsThatCannotShowTheScreenAreRefused) {
     } cases[] = {
         {Psf2Font(withoutSharpS), "1 Zeichen der Codeseite 437 fehlt"},
         {Psf2Font(order, 14), "8x14 statt 8x16"},
-        {garbage, "keine PSF-Schrift"},
+        {garbage, "keine PSF- oder PCF-Schrift"},
         {cut, "beschädigt"},
     };
     int n = 0;
@@ -156,17 +156,23 @@ TEST_F(WindowFontTest, TheEnvironmentNamesTheFontAndABadOneIsReported) {
     EXPECT_NE(message.find("PRESENTER_FONT"), std::string::npos);
 }
 
-TEST_F(WindowFontTest, TheConsoleDataFontIsComplete) {
-    const char* path = "/usr/share/consolefonts/default8x16.psf.gz";
-    if (!fs::exists(path)) GTEST_SKIP() << "console-data is not installed";
-    ConsoleFont font;
-    std::string reason;
-    ASSERT_TRUE(LoadConsoleFont(path, font, reason)) << reason;
-    // The full block is solid, the horizontal line reaches the eighth column.
-    for (int line = 0; line < 16; ++line) EXPECT_EQ(font.Rows[0xDB][line], 0xFF);
-    bool reachesEdge = false;
-    for (int line = 0; line < 16; ++line) reachesEdge |= font.Rows[0xC4][line] == 0xFF;
-    EXPECT_TRUE(reachesEdge);
+TEST_F(WindowFontTest, TheInstalledFontsAreComplete) {
+    // Terminus (PCF, code page 437 order) and the console-data font (PSF, Unicode table).
+    for (const char* path : {"/usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf.gz",
+                             "/usr/share/consolefonts/default8x16.psf.gz"}) {
+        SCOPED_TRACE(path);
+        if (!fs::exists(path)) continue;
+        ConsoleFont font;
+        std::string reason;
+        ASSERT_TRUE(LoadConsoleFont(path, font, reason)) << reason;
+        // The full block is solid, the horizontal line reaches the eighth column.
+        for (int line = 0; line < 16; ++line) EXPECT_EQ(font.Rows[0xDB][line], 0xFF);
+        bool reachesEdge = false;
+        for (int line = 0; line < 16; ++line) reachesEdge |= font.Rows[0xC4][line] == 0xFF;
+        EXPECT_TRUE(reachesEdge);
+        EXPECT_NE(font.Rows[7], font.Rows[0]);
+        EXPECT_NE(font.Rows[14], font.Rows[0]);
+    }
 }
 
 }  // namespace
