@@ -47,7 +47,7 @@ WindowBackend::~WindowBackend() {
 
 bool WindowBackend::Open(const ConsoleFont& font) {
     videoUp_ = true;
-    font_ = font;
+    text_.SetFont(font);
     // The first size: the largest whole multiple of the 4:3 frame that leaves some room.
     int k = 1;
     SDL_Rect usable;
@@ -178,54 +178,17 @@ bool WindowBackend::CursorBlinkNow() {
 }
 
 bool WindowBackend::BlinkMatters() const {
-    int first, last;
-    return shownMode_ == TextMode80x25 &&
-           (screenHasBlink_ || CursorPixelLines(shownCursor_.Start, shownCursor_.End, first, last));
+    return shownMode_ == TextMode80x25 && text_.BlinkMatters();
 }
 
 // Brings the text frame to the screen, the cursor and the blink phases given, drawing only
 // the cells that look different; true when any did.
 bool WindowBackend::UpdateText(const ScreenImage& screen, TextCursor cursor, bool textBlink) {
-    bool blinkTurned = textBlink != shownTextBlink_;
-    bool sameCells = textValid_ && screen == shownScreen_;
-    const TextCursor was = shownCursor_;
-    bool sameCursor = cursor.Col == was.Col && cursor.Row == was.Row && cursor.Start == was.Start &&
-                      cursor.End == was.End && cursor.Visible == was.Visible;
-    shownTextBlink_ = textBlink;
-    // The common case of a polling loop: nothing to draw.
-    if (sameCells && sameCursor && (!blinkTurned || !screenHasBlink_)) return false;
-
-    int firstRow = ScreenRows + 1, lastRow = 0;
-    auto draw = [&](int col, int row) {
-        if (col < 1 || col > ScreenCols || row < 1 || row > ScreenRows) return;
-        DrawTextCell(screen, font_, textBlink, cursor, col, row, textPixels_.data());
-        firstRow = std::min(firstRow, row);
-        lastRow = std::max(lastRow, row);
-    };
-    if (!sameCells || blinkTurned) {
-        if (!sameCells) screenHasBlink_ = false;
-        for (int row = 1; row <= ScreenRows; ++row) {
-            for (int col = 1; col <= ScreenCols; ++col) {
-                int at = CellOffset(col, row);
-                bool blinking = screen[at + 1] & 0x80;
-                if (!sameCells) screenHasBlink_ |= blinking;
-                if (!textValid_ || screen[at] != shownScreen_[at] ||
-                    screen[at + 1] != shownScreen_[at + 1] || (blinking && blinkTurned))
-                    draw(col, row);
-            }
-        }
-        shownScreen_ = screen;
-    }
-    shownCursor_ = cursor;
-    if (textValid_ && !sameCursor) {
-        draw(was.Col, was.Row);  // the cursor leaves this cell
-        draw(cursor.Col, cursor.Row);
-    }
-    textValid_ = true;
-    if (lastRow == 0) return false;
+    int firstRow = 0, lastRow = 0;
+    if (!text_.Update(screen, cursor, textBlink, firstRow, lastRow)) return false;
     SDL_Rect rows{0, (firstRow - 1) * GlyphHeight, TextWidth,
                   (lastRow - firstRow + 1) * GlyphHeight};
-    SDL_UpdateTexture(textTexture_.get(), &rows, textPixels_.data() + rows.y * TextWidth,
+    SDL_UpdateTexture(textTexture_.get(), &rows, text_.Pixels() + rows.y * TextWidth,
                       TextWidth * 4);
     return true;
 }
@@ -234,7 +197,7 @@ void WindowBackend::ShowFrame() {
     if (!renderer_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-    bool graphics = frame_ == &graphicsPixels_;
+    bool graphics = showingGraphics_;
     FrameRect r = PlaceFrame(w, h, graphics ? GraphicsWidth : TextWidth);
     SDL_Texture* t = graphics ? graphicsTexture_.get() : textTexture_.get();
     SDL_SetTextureScaleMode(t, r.Integer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -256,7 +219,7 @@ void WindowBackend::Present(const DisplayState& s) {
         DrawGraphicsFrame(*s.Graphics, graphicsPixels_.data());
         SDL_UpdateTexture(graphicsTexture_.get(), nullptr, graphicsPixels_.data(),
                           GraphicsWidth * 4);
-        frame_ = &graphicsPixels_;
+        showingGraphics_ = true;
         shownMode_ = GraphicsMode640x480;
         shownGraphicsVersion_ = s.GraphicsVersion;
         ShowFrame();
@@ -265,16 +228,16 @@ void WindowBackend::Present(const DisplayState& s) {
     TextCursor cursor{s.CursorCol, s.CursorRow, s.CursorStart, s.CursorEnd, CursorBlinkNow()};
     bool wasText = shownMode_ == TextMode80x25;
     shownMode_ = TextMode80x25;
-    frame_ = &textPixels_;
+    showingGraphics_ = false;
     if (UpdateText(*s.Screen, cursor, TextBlinkNow()) || !wasText) ShowFrame();
 }
 
 // Redraws the text when a blink phase that shows on the screen has changed.
 void WindowBackend::RefreshBlink() {
     if (!BlinkMatters()) return;
-    TextCursor cursor = shownCursor_;
+    TextCursor cursor = text_.Cursor();
     cursor.Visible = CursorBlinkNow();
-    if (UpdateText(shownScreen_, cursor, TextBlinkNow())) ShowFrame();
+    if (UpdateText(text_.Screen(), cursor, TextBlinkNow())) ShowFrame();
 }
 
 bool WindowBackend::ReadWindowPixels(std::vector<std::uint32_t>& pixels, int& w, int& h) {
@@ -370,7 +333,7 @@ bool WindowBackend::CellAt(int x, int y, int& col, int& row) const {
     if (winW <= 0 || winH <= 0) return false;
     // High-density displays: the renderer has more pixels than the window has points.
     long px = static_cast<long>(x) * outW / winW, py = static_cast<long>(y) * outH / winH;
-    FrameRect r = PlaceFrame(outW, outH, frame_ == &graphicsPixels_ ? GraphicsWidth : TextWidth);
+    FrameRect r = PlaceFrame(outW, outH, showingGraphics_ ? GraphicsWidth : TextWidth);
     if (r.W <= 0 || r.H <= 0) return false;
     long c = (px - r.X) * ScreenCols / r.W, w = (py - r.Y) * ScreenRows / r.H;
     bool inside = px >= r.X && py >= r.Y && c < ScreenCols && w < ScreenRows;

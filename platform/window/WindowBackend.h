@@ -12,6 +12,7 @@
 #include "platform/Backend.h"
 #include "platform/backends/Speaker.h"
 #include "platform/raster/ConsoleFont.h"
+#include "platform/raster/TextFrame.h"
 #include "platform/raster/VgaRaster.h"
 #include "platform/window/ChildTerminal.h"
 #include "platform/window/KeyInput.h"
@@ -41,8 +42,10 @@ class WindowBackend : public Backend {
 
     // What the tests look at: the last frame as drawn (720x400 text or 640x480 graphics),
     // the window's own pixels, the cells a program left, and how often a frame was shown.
-    const std::vector<std::uint32_t>& FramePixels() const { return *frame_; }
-    int FrameWidth() const { return frame_ == &graphicsPixels_ ? GraphicsWidth : TextWidth; }
+    const std::vector<std::uint32_t>& FramePixels() const {
+        return showingGraphics_ ? graphicsPixels_ : text_.PixelRows();
+    }
+    int FrameWidth() const { return showingGraphics_ ? GraphicsWidth : TextWidth; }
     bool ReadWindowPixels(std::vector<std::uint32_t>& pixels, int& w, int& h);
     const ScreenImage& LastChildScreen() const { return childScreen_; }
     int FramesShown() const { return framesShown_; }
@@ -86,24 +89,18 @@ class WindowBackend : public Backend {
     std::unique_ptr<SDL_Texture, TextureCloser> textTexture_, graphicsTexture_;
     std::unique_ptr<Speaker> speaker_;
     bool videoUp_ = false;
-    ConsoleFont font_{};
     KeyInput keys_;
     HeldModifiers heldSeen_{};  // the held modifiers as the last event left them
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastPump_{};
 
     // What is shown now.
-    std::vector<std::uint32_t> textPixels_ = std::vector<std::uint32_t>(TextWidth * TextHeight);
+    TextFrame text_;
     std::vector<std::uint32_t> graphicsPixels_ =
         std::vector<std::uint32_t>(GraphicsWidth * GraphicsHeight);
-    const std::vector<std::uint32_t>* frame_ = &textPixels_;
-    ScreenImage shownScreen_{};
-    TextCursor shownCursor_{};
-    bool shownTextBlink_ = true;
-    bool textValid_ = false;  // textPixels_ show shownScreen_
-    int shownMode_ = -1;      // -1: nothing yet, or the screen was lent to a program
+    bool showingGraphics_ = false;
+    int shownMode_ = -1;  // -1: nothing yet, or the screen was lent to a program
     std::uint64_t shownGraphicsVersion_ = 0;
-    bool screenHasBlink_ = false;
     DisplayState lastState_{};
     bool havePresented_ = false;
     bool blinkOverride_ = false, overrideText_ = true, overrideCursor_ = true;
