@@ -27,7 +27,7 @@ class SilentBackend : public Backend {
     bool TextModeAccepted() override { return true; }
     int RunChild(const std::string&) override { return 0; }
     void Shutdown() override {}
-    bool VirtualClock() const override { return true; }
+    bool DrivesTimerTicks() const override { return true; }
 
   private:
     std::uint64_t now_ = 0;
@@ -42,7 +42,7 @@ std::unique_ptr<Backend>& BackendSlot() {
 
 void InstallBackend(std::unique_ptr<Backend> backend) {
     BackendSlot() = std::move(backend);
-    SetVirtualTickClock(!BackendSlot() || BackendSlot()->VirtualClock());
+    SetTicksDrivenByBackend(!BackendSlot() || BackendSlot()->DrivesTimerTicks());
     ClearKeyQueue();
 }
 

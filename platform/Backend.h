@@ -57,11 +57,17 @@ class Backend {
     // given to it and taken back afterwards. Returns 0, or a start status of the services.
     virtual int RunChild(const std::string& utf8Path) = 0;
 
+    // A file of the user's has been saved whole (the browser offers it as a download and
+    // keeps it for the next visit).
+    virtual void FileSaved(const std::string& utf8Path) { (void)utf8Path; }
+
     // Puts the display back as it was before the program (terminal modes and screens).
     virtual void Shutdown() = 0;
 
-    // True for the headless backend: its clock is virtual and ticks come from SleepMs.
-    virtual bool VirtualClock() const { return false; }
+    // True when the backend runs the timer tick chain itself, from its clock, whenever it
+    // polls or sleeps (RunTicksBetween): the headless backend on its virtual clock, the
+    // browser, which has no threads. Otherwise a tick thread runs beside the program.
+    virtual bool DrivesTimerTicks() const { return false; }
 
     // The system clipboard as text (UTF-8). A backend without one keeps nothing and gives
     // an empty text; a terminal can only be given text (OSC 52), never asked for it: what

@@ -77,7 +77,7 @@ class HeadlessBackend : public Backend {
     bool TextModeAccepted() override { return textModeAccepted; }
     int RunChild(const std::string& utf8Path) override;
     void Shutdown() override {}
-    bool VirtualClock() const override { return true; }
+    bool DrivesTimerTicks() const override { return true; }
     void SetClipboardText(const std::string& utf8) override { clipboard = utf8; }
     std::string ClipboardText() override { return clipboard; }
     std::string clipboard;  // the system clipboard of the tests

@@ -18,7 +18,7 @@ struct TickState {
     std::condition_variable wake;
     bool stop = false;
     // No backend installed yet: the fallback screen has a virtual clock.
-    std::atomic<bool> virtualClock{true};
+    std::atomic<bool> drivenByBackend{true};
 };
 
 TickState& Ticks() {
@@ -61,12 +61,17 @@ void SetTimerVector(TickHandler handler) {
         Ticks().vector = handler ? handler : BiosTick;
     }
     // The real tick starts with the first handler of the program's own.
-    if (handler != BiosTick && !Ticks().virtualClock && !Ticks().thread.joinable())
+    if (handler != BiosTick && !Ticks().drivenByBackend && !Ticks().thread.joinable())
         Ticks().thread = std::thread(TickLoop);
 }
 
-void SetVirtualTickClock(bool isVirtual) {
-    Ticks().virtualClock = isVirtual;
+void SetTicksDrivenByBackend(bool driven) {
+    Ticks().drivenByBackend = driven;
+}
+
+bool TimerVectorInstalled() {
+    std::lock_guard<std::mutex> guard(Ticks().lock);
+    return Ticks().vector != BiosTick;
 }
 
 void RunTicksBetween(std::uint64_t fromMs, std::uint64_t toMs) {

@@ -400,7 +400,10 @@ bool SaveProject(bool askName) {
         loadedRecovery.clear();
     }
     State.ProjectSaved = written ? 1 : 0;
-    if (written) NoteProjectSaved();
+    if (written) {
+        NoteProjectSaved();
+        AnnounceSavedFile(State.ProjectFileName);
+    }
     Delay(1000);
     CloseWindow(progress);
     SetCursorShape(0);

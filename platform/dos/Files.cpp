@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/Backend.h"
 #include "platform/Cp437.h"
 #include "platform/dos/IoResult.h"
 #include "platform/dos/Names.h"
@@ -224,4 +225,11 @@ bool FileExists(const CountedString& name) {
     StripDrive(path, bad);
     struct stat st;
     return !bad && ::stat(ToFileSystemName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void AnnounceSavedFile(const CountedString& name) {
+    std::string path = name;
+    bool badDrive;
+    StripDrive(path, badDrive);
+    if (!badDrive) CurrentBackend().FileSaved(ToFileSystemName(path));
 }

@@ -63,3 +63,5 @@ class TextFile {
 bool EraseFile(const CountedString& name);
 bool RenameFile(const CountedString& from, const CountedString& to);
 bool FileExists(const CountedString& name);
+// A file of the user's has been saved whole (a browser offers it as a download).
+void AnnounceSavedFile(const CountedString& name);

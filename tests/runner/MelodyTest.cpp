@@ -145,7 +145,7 @@ namespace {
 // The window and terminal backends tick from a thread on the real clock.
 class RealClockBackend : public HeadlessBackend {
   public:
-    bool VirtualClock() const override { return false; }
+    bool DrivesTimerTicks() const override { return false; }
     void SetTone(unsigned divisor) override {
         std::lock_guard<std::mutex> guard(lock);
         HeadlessBackend::SetTone(divisor);

@@ -1,0 +1,21 @@
+#include "platform/HostResources.h"
+
+#include <sys/statvfs.h>
+
+#include <fstream>
+#include <string>
+
+std::int64_t AvailableMemoryBytes() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key, unit;
+    std::int64_t kb = 0;
+    while (meminfo >> key >> kb >> unit)
+        if (key == "MemAvailable:") return kb * 1024;
+    return -1;
+}
+
+std::int64_t AvailableDiskBytes() {
+    struct statvfs s;
+    if (::statvfs(".", &s) != 0) return -1;
+    return static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
+}
