@@ -2,12 +2,13 @@
 JOBS ?= $(shell nproc)
 DEMO ?= build/demo/DEMO.ZOK
 
-.PHONY: all deps deps-package deb build build-asan build-tsan run test test-tsan fuzz install clean
+.PHONY: all deps deps-package deb build build-web build-asan build-tsan run test test-tsan fuzz install clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+	@bash scripts/install-web-test.sh build
 
 deps-package:
 	@bash scripts/install-deps.sh --package
@@ -20,6 +21,16 @@ deb: deps-package
 build: deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
+	@$(MAKE) --no-print-directory build-web
+
+# The browser build (build/web/presenter.html): skipped with a note when em++ is missing.
+build-web:
+	@if command -v em++ >/dev/null 2>&1; then \
+	    export NODE_PATH=/usr/share/nodejs; \
+	    emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+	        -DPRESENTER_WEB_OUT=$(CURDIR)/build/web >/dev/null && \
+	    cmake --build build/web-build -j $(JOBS); \
+	else echo "em++ fehlt: der Browser-Teil (build/web) wird nicht gebaut"; fi
 
 build-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPRESENTER_SANITIZE=ON >/dev/null

@@ -1,0 +1,29 @@
+// presenter in the browser: the same program on the web backend, with chatter built in as
+// the program that page commands can start inside the page.
+#include <emscripten.h>
+
+#include "chatter/Conversation.h"
+#include "core/MainLoop.h"
+#include "core/StartUp.h"
+#include "platform/Dos.h"
+#include "platform/LineConsole.h"
+#include "platform/web/WebBackend.h"
+
+int main(int argc, char** argv) {
+    SetProgramArguments(argc, argv);
+    InstallBackend(MakeWebBackend());
+    // The end of the program leaves the page with its last screen: the program sleeps
+    // instead of exiting, so nothing of the page is torn down.
+    SetHaltHandler([](int) {
+        for (;;) emscripten_sleep(3'600'000);
+    });
+    SetBuiltInProgram("chatter", [] {
+        OpenLineConsole();
+        InitConversation(WriteLine, RandomBelow);
+        RunConversation();
+        CloseLineConsole();
+    });
+    InitPresenter();
+    StartUp();
+    MainLoop();
+}

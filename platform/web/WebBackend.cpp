@@ -1,0 +1,342 @@
+#include "platform/web/WebBackend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "platform/InputEvents.h"
+#include "platform/KeyQueue.h"
+#include "platform/PhysicalKeys.h"
+#include "platform/Timer.h"
+#include "platform/raster/TextFrame.h"
+#include "platform/raster/VgaRaster.h"
+
+// The page's side (platform/web/shell.html keeps its state in Module.web).
+EM_JS(void, web_init, (const unsigned char* screen, const unsigned* glyphs),
+      { Module.web.start(screen, glyphs); });
+EM_JS(void, web_present, (const unsigned* pixels, int fw, int fh, int x, int y, int w, int h),
+      { Module.web.present(pixels, fw, fh, x, y, w, h); });
+EM_JS(int, web_viewport, (int* size), {
+    const v = Module.web.viewport();
+    HEAP32[size >> 2] = v[0];
+    HEAP32[(size >> 2) + 1] = v[1];
+    return v[2];
+});
+EM_JS(void, web_place, (int x, int y, int w, int h, int sharp),
+      { Module.web.place(x, y, w, h, sharp); });
+EM_JS(int, web_next_event, (int* fields), {
+    const e = Module.web.queue.shift();
+    if (!e) return 0;
+    Module.web.current = e.text || "";
+    HEAP32[fields >> 2] = e.flags || 0;
+    HEAP32[(fields >> 2) + 1] = e.letter || 0;
+    HEAP32[(fields >> 2) + 2] = e.col || 1;
+    HEAP32[(fields >> 2) + 3] = e.row || 1;
+    return e.kind;
+});
+EM_JS(int, web_event_text_size, (), { return lengthBytesUTF8(Module.web.current) + 1; });
+EM_JS(void, web_event_text, (char* text, int size),
+      { stringToUTF8(Module.web.current, text, size); });
+EM_JS(void, web_set_clipboard, (const char* text),
+      { Module.web.setClipboard(UTF8ToString(text)); });
+EM_ASYNC_JS(void, web_wait, (int ms, int wakeForInput),
+            { await Module.web.wait(ms, wakeForInput); });
+EM_JS(void, web_tone, (double hz), { Module.web.tone(hz); });
+EM_JS(void, web_bell, (), { Module.web.bell(); });
+EM_JS(void, web_fullscreen, (), { Module.web.fullscreen(); });
+EM_JS(void, web_file_saved, (const char* path), { Module.web.saved(UTF8ToString(path)); });
+EM_JS(void, web_ended, (), { Module.web.ended(); });
+
+namespace {
+
+// What the page queues, in the order it happened.
+enum EventKind {
+    NoEvent = 0,
+    KeyDownEvent = 1,
+    KeyUpEvent = 2,
+    TextEvent = 3,
+    BlurEvent = 4,
+    ResizeEvent = 5,
+    MouseEvent = 6,  // flags: the button (or the wheel's direction); letter: the InputEvent kind
+    PasteEvent = 7,
+};
+enum EventFlags { CtrlFlag = 1, ShiftFlag = 2, NumLockFlag = 4 };
+
+std::map<std::string, std::function<void()>>& BuiltIns() {
+    static std::map<std::string, std::function<void()>> programs;
+    return programs;
+}
+
+class WebBackend : public Backend {
+  public:
+    WebBackend() {
+        FindConsoleFont(font_, fontMessage_);
+        text_.SetFont(font_);
+        web_init(TextScreen().data(), reinterpret_cast<const unsigned*>(cp437::Glyphs.data()));
+        start_ = emscripten_get_now();
+    }
+
+    void Present(const DisplayState& s) override {
+        last_ = s;
+        havePresented_ = true;
+        Layout(false);
+        if (s.VideoMode == GraphicsMode640x480 && s.Graphics) {
+            if (shownMode_ == GraphicsMode640x480 && shownGraphicsVersion_ == s.GraphicsVersion)
+                return;
+            graphics_.resize(std::size_t(GraphicsWidth) * GraphicsHeight);
+            DrawGraphicsFrame(*s.Graphics, graphics_.data());
+            shownMode_ = GraphicsMode640x480;
+            shownGraphicsVersion_ = s.GraphicsVersion;
+            Layout(true);
+            web_present(graphics_.data(), GraphicsWidth, GraphicsHeight, 0, 0, GraphicsWidth,
+                        GraphicsHeight);
+            return;
+        }
+        bool wasText = shownMode_ == TextMode80x25;
+        shownMode_ = TextMode80x25;
+        if (!wasText) {
+            text_.Invalidate();
+            Layout(true);
+        }
+        std::uint64_t now = NowMs();
+        TextCursor cursor{s.CursorCol, s.CursorRow, s.CursorStart, s.CursorEnd,
+                          CursorBlinkVisible(now)};
+        ShowText(*s.Screen, cursor, TextBlinkVisible(now));
+    }
+
+    void PollInput(int timeoutMs) override {
+        std::uint64_t until = timeoutMs == WaitUntilInput
+                                  ? std::numeric_limits<std::uint64_t>::max()
+                                  : NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
+        for (;;) {
+            RunDueTicks();
+            if (DrainEvents()) return;
+            RefreshBlink();
+            std::uint64_t now = NowMs();
+            if (now >= until) return;
+            web_wait(static_cast<int>(WaitFrom(now, until)), 1);
+        }
+    }
+
+    bool AltHeld() override { return alt_; }
+    bool LeftShiftHeld() override { return leftShift_; }
+    bool RightShiftHeld() override { return rightShift_; }
+    void Bell() override { web_bell(); }
+    void SetTone(unsigned divisor) override { web_tone(divisor ? 1193181.0 / divisor : 0.0); }
+
+    std::uint64_t NowMs() override {
+        return static_cast<std::uint64_t>(emscripten_get_now() - start_);
+    }
+
+    // The ticks of the sleep run on time; keys typed meanwhile wait in the page's queue.
+    void SleepMs(unsigned ms) override {
+        std::uint64_t until = NowMs() + ms;
+        for (;;) {
+            RunDueTicks();
+            std::uint64_t now = NowMs();
+            if (now >= until) return;
+            web_wait(static_cast<int>(WaitFrom(now, until)), 0);
+        }
+    }
+
+    bool TextModeAccepted() override { return true; }
+
+    int RunChild(const std::string& utf8Path) override {
+        std::size_t slash = utf8Path.find_last_of('/');
+        std::string name = slash == std::string::npos ? utf8Path : utf8Path.substr(slash + 1);
+        auto it = BuiltIns().find(name);
+        if (it == BuiltIns().end()) return 11;  // the page can start no other program
+        ClearKeyQueue();
+        it->second();
+        ClearKeyQueue();
+        return 0;
+    }
+
+    void FileSaved(const std::string& utf8Path) override { web_file_saved(utf8Path.c_str()); }
+
+    // The page keeps what was copied; the system clipboard gets it too where the browser
+    // lets the page write there (it never lets a page read it without asking).
+    void SetClipboardText(const std::string& utf8) override {
+        clipboard_ = utf8;
+        web_set_clipboard(utf8.c_str());
+    }
+    std::string ClipboardText() override { return clipboard_; }
+
+    void Shutdown() override {
+        web_tone(0);
+        web_ended();
+    }
+
+    bool DrivesTimerTicks() const override { return true; }
+
+  private:
+    // The time to wait from now: until `until`, but no later than the next timer tick (while
+    // a handler is installed) or the next change of a blink phase that shows.
+    std::uint64_t WaitFrom(std::uint64_t now, std::uint64_t until) {
+        std::uint64_t wait = until - now;
+        if (TimerVectorInstalled()) {
+            double tickMs = 1000.0 / TicksPerSecond;
+            auto next = static_cast<std::uint64_t>((static_cast<std::uint64_t>(now / tickMs) + 1) *
+                                                   tickMs) +
+                        1;
+            wait = std::min(wait, next > now ? next - now : 1);
+        }
+        if (shownMode_ == TextMode80x25 && text_.BlinkMatters())
+            wait = std::min(wait, MsUntilBlinkChange(now));
+        // The page wakes the wait for every event; the limit only keeps setTimeout's range.
+        return std::clamp<std::uint64_t>(wait, 1, 600'000);
+    }
+
+    void RunDueTicks() {
+        std::uint64_t now = NowMs();
+        if (now > tickedUntil_) RunTicksBetween(tickedUntil_, now);
+        tickedUntil_ = now;
+    }
+
+    void ShowText(const ScreenImage& screen, const TextCursor& cursor, bool blink) {
+        int first = 0, last = 0;
+        if (!text_.Update(screen, cursor, blink, first, last)) return;
+        web_present(text_.Pixels(), TextWidth, TextHeight, 0, (first - 1) * GlyphHeight, TextWidth,
+                    (last - first + 1) * GlyphHeight);
+    }
+
+    void RefreshBlink() {
+        if (shownMode_ != TextMode80x25 || !havePresented_) return;
+        std::uint64_t now = NowMs();
+        TextCursor cursor = text_.Cursor();
+        cursor.Visible = CursorBlinkVisible(now);
+        ShowText(text_.Screen(), cursor, TextBlinkVisible(now));
+    }
+
+    // The canvas placed in the page as the window places its frame: 4:3, whole multiples
+    // where they nearly fill it.
+    void Layout(bool force) {
+        int size[2] = {0, 0};
+        bool changed = web_viewport(size) != 0;
+        if (!changed && !force) return;
+        int frameWidth = shownMode_ == GraphicsMode640x480 ? GraphicsWidth : TextWidth;
+        FrameRect r = PlaceFrame(size[0], size[1], frameWidth);
+        web_place(r.X, r.Y, r.W, r.H, r.Integer ? 1 : 0);
+    }
+
+    // Takes every queued event; true when a key arrived or a held modifier changed.
+    bool DrainEvents() {
+        bool news = false;
+        int f[4];
+        for (;;) {
+            int kind = web_next_event(f);
+            if (kind == NoEvent) return news;
+            std::string text(static_cast<std::size_t>(web_event_text_size()), '\0');
+            web_event_text(text.data(), static_cast<int>(text.size()));
+            text.resize(text.size() - 1);
+            if (kind == KeyDownEvent || kind == KeyUpEvent) {
+                bool down = kind == KeyDownEvent;
+                int usage = UsageOfCodeName(text);
+                if (usage == Usage::LeftAlt) news |= Set(alt_, down);
+                if (usage == Usage::LeftShift) news |= Set(leftShift_, down);
+                if (usage == Usage::RightShift) news |= Set(rightShift_, down);
+                if (down) news |= KeyDown(usage, f[0], static_cast<char>(f[1]));
+            } else if (kind == TextEvent) {
+                news |= Text(text);
+            } else if (kind == BlurEvent) {
+                // The keys let go while the page had no focus are not seen: all count as up.
+                news |= Set(alt_, false);
+                news |= Set(leftShift_, false);
+                news |= Set(rightShift_, false);
+            } else if (kind == MouseEvent) {
+                InputEvent e;
+                e.kind = static_cast<InputEvent::Kind>(f[1]);
+                e.Button = f[0];
+                e.Col = std::clamp(f[2], 1, ScreenCols);
+                e.Row = std::clamp(f[3], 1, ScreenRows);
+                PushInputEvent(e);
+                news = true;
+            } else if (kind == PasteEvent) {
+                InputEvent e;
+                e.kind = InputEvent::Paste;
+                e.Text = text;
+                PushInputEvent(e);
+                news = true;
+            }
+        }
+    }
+
+    static bool Set(bool& held, bool now) {
+        bool changed = held != now;
+        held = now;
+        return changed;
+    }
+
+    bool KeyDown(int usage, int flags, char letter) {
+        swallowText_ = false;
+        KeyModifiers m{alt_, (flags & CtrlFlag) != 0, (flags & ShiftFlag) != 0,
+                       (flags & NumLockFlag) != 0};
+        BiosKey k = BiosKeyOf(usage, m, letter);
+        switch (k.kind) {
+            case BiosKey::None:
+                return false;
+            case BiosKey::Fullscreen:
+                web_fullscreen();
+                return false;
+            case BiosKey::Plain:
+                PushKey(k.value);
+                break;
+            case BiosKey::Extended:
+                PushExtendedKey(k.value);
+                break;
+        }
+        if (k.ctrlBreak) SignalCtrlBreak();
+        swallowText_ = k.swallowText;
+        return true;
+    }
+
+    bool Text(const std::string& utf8) {
+        if (swallowText_) {
+            swallowText_ = false;
+            return false;
+        }
+        bool any = false;
+        for (std::size_t i = 0; i < utf8.size();) {
+            cp437::Decoded d = cp437::DecodeUtf8(utf8.data(), i, utf8.size());
+            if (d.used == 0) {
+                ++i;
+                continue;
+            }
+            i += d.used;
+            int code = cp437::FromUnicode(d.cp);
+            if (code < 32) continue;  // no CP437 form (the euro sign...): no key, as on the PC
+            PushKey(static_cast<Byte>(code));
+            any = true;
+        }
+        return any;
+    }
+
+    ConsoleFont font_;
+    std::string fontMessage_;
+    TextFrame text_;
+    std::vector<std::uint32_t> graphics_;
+    DisplayState last_{};
+    bool havePresented_ = false;
+    int shownMode_ = -1;
+    std::uint64_t shownGraphicsVersion_ = 0;
+    double start_ = 0;
+    std::uint64_t tickedUntil_ = 0;
+    bool alt_ = false, leftShift_ = false, rightShift_ = false;
+    bool swallowText_ = false;
+    std::string clipboard_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWebBackend() {
+    return std::make_unique<WebBackend>();
+}
+
+void SetBuiltInProgram(const std::string& fileName, std::function<void()> run) {
+    BuiltIns()[fileName] = std::move(run);
+}

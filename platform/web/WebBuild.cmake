@@ -1,0 +1,53 @@
+# The browser build (em++ from Debian's emscripten): the same sources as the program, the
+# web backend instead of the window and the terminal, and one HTML file with everything in
+# it: build/web/presenter.html, the editor as it is and the player of every exported show.
+set(WEB_OUT ${PRESENTER_WEB_OUT})
+if(NOT WEB_OUT)
+    set(WEB_OUT ${CMAKE_BINARY_DIR}/out)
+endif()
+
+file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp
+     ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp)
+# Linux alone: /proc and statvfs, the terminal's line console.
+list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/HostResources.cpp
+     ${CMAKE_SOURCE_DIR}/platform/LineConsole.cpp)
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
+file(GLOB WEB_RASTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/raster/*.cpp)
+list(REMOVE_ITEM WEB_RASTER_SOURCES ${CMAKE_SOURCE_DIR}/platform/raster/FontFile.cpp)
+file(GLOB WEB_PARTS_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/state/*.cpp ${CMAKE_SOURCE_DIR}/formats/*.cpp ${CMAKE_SOURCE_DIR}/core/*.cpp
+    ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/project/*.cpp
+    ${CMAKE_SOURCE_DIR}/runner/*.cpp)
+# No libpng in the browser: PNG files through the encoder of formats/web.
+list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/PngEncode.cpp)
+list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/web/PngEncodeStored.cpp)
+file(GLOB WEB_CHATTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/chatter/*.cpp)
+
+add_compile_options(-Os)
+add_library(web_platform STATIC ${WEB_PLATFORM_SOURCES} ${WEB_RASTER_SOURCES} ${WEB_BACKEND_SOURCES})
+add_library(web_parts STATIC ${WEB_PARTS_SOURCES})
+target_link_libraries(web_parts PUBLIC web_platform)
+add_library(web_chatter STATIC ${WEB_CHATTER_SOURCES})
+target_link_libraries(web_chatter PUBLIC web_platform)
+
+# The font goes in unpacked (the browser build has no zlib), with its licence in the page.
+set(WEB_FONT /usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf.gz)
+set(WEB_FONT_PLAIN ${CMAKE_BINARY_DIR}/ter-u16n_ibm437.pcf)
+add_custom_command(OUTPUT ${WEB_FONT_PLAIN}
+    COMMAND gzip -dc ${WEB_FONT} > ${WEB_FONT_PLAIN}
+    DEPENDS ${WEB_FONT} VERBATIM)
+file(READ ${CMAKE_SOURCE_DIR}/platform/web/FONT-LICENCE.txt FONT_LICENCE)
+configure_file(${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
+
+add_executable(presenter_web ${CMAKE_SOURCE_DIR}/apps/presenter_web.cpp ${WEB_FONT_PLAIN})
+target_link_libraries(presenter_web PRIVATE web_parts web_chatter)
+set_target_properties(presenter_web PROPERTIES OUTPUT_NAME presenter SUFFIX .html
+                      RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
+target_link_options(presenter_web PRIVATE
+    -Os -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sSINGLE_FILE=1 -sMINIFY_HTML=0
+    -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sFORCE_FILESYSTEM=1
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+    --shell-file ${CMAKE_BINARY_DIR}/shell.html
+    --embed-file ${WEB_FONT_PLAIN}@/usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf)
+set_property(TARGET presenter_web APPEND PROPERTY LINK_DEPENDS
+             ${CMAKE_BINARY_DIR}/shell.html ${WEB_FONT_PLAIN})
