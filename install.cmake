@@ -54,3 +54,8 @@ install(CODE "
     file(INSTALL DESTINATION \"\${prefix}/${CMAKE_INSTALL_MANDIR}/man1\" TYPE FILE
          FILES \"\${stage}/presenter.1\" \"\${stage}/chatter.1\")
 ")
+
+# The browser player (built by `make build` where em++ is there): the editor in the
+# browser and the player that `--export show.html` puts a show into.
+install(FILES ${CMAKE_BINARY_DIR}/web/presenter.html DESTINATION ${CMAKE_INSTALL_DATADIR}/presenter/web
+        OPTIONAL)

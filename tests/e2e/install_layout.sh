@@ -31,6 +31,11 @@ for f in share/man/man1/presenter.1 share/man/man1/chatter.1 share/presenter/DEM
     share/metainfo/io.github.presenterkit.presenter.metainfo.xml; do
     [ -s "$root/$f" ] || fail "$f is missing"
 done
+# The browser player, where it was built.
+if [ -f "$build/web/presenter.html" ]; then
+    cmp -s "$root/share/presenter/web/presenter.html" "$build/web/presenter.html" ||
+        fail "the browser player is not installed in share/presenter/web"
+fi
 # Nothing is installed outside the prefix.
 outside=$(find "$stage" -type f ! -path "$root/*" ! -path "$stage/log")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"

@@ -1,0 +1,187 @@
+#include "project/HtmlExport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "project/ProjectFileNames.h"
+#include "runner/PageCommands.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the exported page puts the show's data; the player reads it before it starts.
+constexpr std::string_view ShowMarker = "<!--PRESENTER-SHOW-->";
+
+bool ReadBytes(const std::string& path, std::string& data) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string Base64(const std::string& data) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((data.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < data.size(); i += 3) {
+        unsigned n = static_cast<unsigned char>(data[i]) << 16;
+        if (i + 1 < data.size()) n |= static_cast<unsigned char>(data[i + 1]) << 8;
+        if (i + 2 < data.size()) n |= static_cast<unsigned char>(data[i + 2]);
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < data.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < data.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// A JavaScript string literal of UTF-8 text that cannot end the script element.
+std::string JsString(const std::string& utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == '>') {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+struct EmbeddedFile {
+    std::string path;  // UTF-8, absolute, as the program in the page will open it
+    std::string data;
+    bool program = false;
+};
+
+std::string PageLabel(int page) {
+    return "Seite " + std::to_string(page) + ": ";
+}
+
+}  // namespace
+
+std::string FindWebPlayer() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const fs::path& p :
+         {self.parent_path() / "web" / "presenter.html",
+          self.parent_path().parent_path() / "share" / "presenter" / "web" / "presenter.html"})
+        if (fs::is_regular_file(p, ec)) return p.string();
+    return {};
+}
+
+bool ExportShowHtml(const CountedString& projectName, const std::string& htmlPath,
+                    const std::string& playerPath, HtmlExportResult& result) {
+    const std::string projectPath = ToFileSystemName(ExpandFileName(projectName));
+    CountedString firstLine;
+    bool readable = ReadFirstLine(projectName, firstLine);
+    IoResult();
+    if (!readable) {
+        result.error = cp437::ToUtf8("Projekt: " + projectName + " nicht gefunden.");
+        return false;
+    }
+    std::string project;
+    if (firstLine != "ZOK" || !ReadBytes(projectPath, project) ||
+        project.size() < ProjectRecordSize) {
+        result.error = cp437::ToUtf8("Datei: " + projectName + " ist kein Projekt.");
+        return false;
+    }
+    std::string player;
+    if (playerPath.empty() || !ReadBytes(playerPath, player)) {
+        result.error =
+            "Der Browser-Teil (web/presenter.html) fehlt: mit em++ bauen oder installieren.";
+        return false;
+    }
+    std::size_t marker = player.find(ShowMarker);
+    if (marker == std::string::npos) {
+        result.error = playerPath + ": kein Abspieler für Vorführungen";
+        return false;
+    }
+
+    // The files of page commands are found as the show finds them, from the project's folder.
+    const CountedString previousName = State.ProjectFileName;
+    State.ProjectFileName = projectName;
+    std::vector<EmbeddedFile> files{{projectPath, project}};
+    std::set<std::string> embedded{projectPath};
+    bool music = false;
+    int pages =
+        static_cast<int>(std::min<std::size_t>(project.size() / ProjectRecordSize, MaxPages));
+    for (int page = 1; page <= pages; ++page) {
+        PageRecord record;
+        std::copy_n(project.data() + std::size_t(page - 1) * ProjectRecordSize, ProjectRecordSize,
+                    record.Bytes.data());
+        CountedString argument;
+        PageCommandKind kind = FindPageCommandIn(record.Screen(), argument);
+        if (kind == SoundCommand && page == 1 && !argument.empty()) music = true;
+        if ((kind != PictureCommand && kind != ProgramCommand) || argument.empty()) continue;
+        std::string path = ToFileSystemName(ExpandFileName(PageCommandFile(argument)));
+        if (kind == ProgramCommand) {
+            // The one program the page has is chatter; its file stands for it.
+            if (fs::path(path).filename() == "chatter") {
+                if (embedded.insert(path).second) files.push_back({path, {}, true});
+            } else {
+                result.warnings.push_back(PageLabel(page) +
+                                          "PROGRAMMDATEI:" + cp437::ToUtf8(argument) +
+                                          " kann im Browser nicht gestartet werden");
+            }
+            continue;
+        }
+        std::string picture;
+        if (!ReadBytes(path, picture)) {
+            result.warnings.push_back(PageLabel(page) + "GRAFIKDATEI:" + cp437::ToUtf8(argument) +
+                                      " nicht gefunden");
+            continue;
+        }
+        if (embedded.insert(path).second) files.push_back({path, picture});
+    }
+
+    State.ProjectFileName = previousName;
+    CountedString here = CurrentDirectory();
+    IoResult();
+    std::string show =
+        "<script>window.PresenterShow = {\n folder: " + JsString(ToFileSystemName(here)) +
+        ",\n arguments: [" + JsString(ToFileSystemName(projectName)) +
+        "],\n music: " + (music ? "true" : "false") + ",\n files: [\n";
+    for (const EmbeddedFile& f : files)
+        show += "  {path: " + JsString(f.path) + (f.program ? ", mode: 493" : "") + ", data: \"" +
+                Base64(f.data) + "\"},\n";
+    show += " ]};</script>";
+    player.replace(marker, ShowMarker.size(), show);
+
+    // Written beside the target and renamed when complete: a failure leaves nothing.
+    std::string temporary = htmlPath + ".part" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(player.data(), static_cast<std::streamsize>(player.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temporary, ec);
+            result.error = htmlPath + ": kann nicht geschrieben werden";
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, htmlPath, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        result.error = htmlPath + ": kann nicht geschrieben werden";
+        return false;
+    }
+    return true;
+}

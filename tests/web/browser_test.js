@@ -1,0 +1,272 @@
+// The browser build in Debian's chromium, driven by puppeteer-core: an exported show opened
+// from file:// in a folder that holds nothing else, and the editor page.
+//   node browser_test.js WORK_DIR BUILD_DIR
+// WORK_DIR holds show/demo.html (the exported demo), music/music.html (a show whose first
+// page plays a melody) and DEMO.ZOK, DEMO.BMP (what the demo was made of).
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [work, build] = process.argv.slice(2);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let failures = 0, passed = 0;
+function check(ok, what) {
+  if (ok) { ++passed; return; }
+  ++failures;
+  console.log('FAIL: ' + what);
+}
+
+// The screen of page n of a project file: 4000 bytes at offset 96 of its 4096-byte record.
+function pageScreen(project, n) {
+  const start = (n - 1) * 4096 + 96;
+  return Array.from(project.subarray(start, start + 4000));
+}
+
+// Waits until the text screen satisfies the test, at most ms.
+async function waitText(page, test, ms = 5000) {
+  const until = Date.now() + ms;
+  let text = '';
+  while (Date.now() < until) {
+    text = await page.evaluate(() => window.presenterText && window.presenterText());
+    if (text && test(text)) return text;
+    await sleep(50);
+  }
+  return text || '';
+}
+
+// The pixels of the canvas as 0xRRGGBB numbers, row by row.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const out = new Array(c.width * c.height);
+    for (let i = 0; i < out.length; ++i) out[i] = (d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2];
+    return { w: c.width, h: c.height, px: out };
+  });
+}
+
+// A 640x480 4-bit BMP as 0xRRGGBB pixels the way the adapter shows it: each 8-bit component
+// cut to 6 bits, then widened again.
+function bmpPixels(bmp) {
+  const dataAt = bmp.readUInt32LE(10);
+  const six = (v) => { v >>= 2; return (v << 2) | (v >> 4); };
+  const colours = [];
+  for (let i = 0; i < 16; ++i) {
+    const b = bmp[54 + 4 * i], g = bmp[55 + 4 * i], r = bmp[56 + 4 * i];
+    colours.push((six(r) << 16) | (six(g) << 8) | six(b));
+  }
+  const px = new Array(640 * 480);
+  for (let row = 0; row < 480; ++row) {
+    const y = 479 - row;
+    for (let i = 0; i < 320; ++i) {
+      const byte = bmp[dataAt + row * 320 + i];
+      px[y * 640 + 2 * i] = colours[byte >> 4];
+      px[y * 640 + 2 * i + 1] = colours[byte & 15];
+    }
+  }
+  return px;
+}
+
+async function openPage(browser, url, spyOnSound) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  if (spyOnSound) {
+    // What the page gives the oscillators: their type and every frequency.
+    await page.evaluateOnNewDocument(() => {
+      window.testTones = [];
+      window.testOscillators = [];
+      const create = AudioContext.prototype.createOscillator;
+      AudioContext.prototype.createOscillator = function () {
+        const o = create.call(this);
+        window.testOscillators.push(o);
+        const set = o.frequency.setValueAtTime.bind(o.frequency);
+        o.frequency.setValueAtTime = (v, t) => { window.testTones.push(v); return set(v, t); };
+        return o;
+      };
+    });
+  }
+  await page.goto(url);
+  return page;
+}
+
+async function exportedShow(browser) {
+  const project = fs.readFileSync(path.join(work, 'DEMO.ZOK'));
+  const page = await openPage(browser, 'file://' + path.join(work, 'show', 'demo.html'), true);
+
+  // Page 1 cell for cell as its record.
+  const wanted = pageScreen(project, 1);
+  let screen = null;
+  for (let i = 0; i < 100; ++i) {
+    screen = await page.evaluate(() => window.presenterScreen && window.presenterScreen());
+    if (screen && screen.every((b, k) => b === wanted[k])) break;
+    await sleep(50);
+  }
+  check(screen && screen.length === 4000 && screen.every((b, k) => b === wanted[k]),
+        'page 1 of the exported demo shows its record cell for cell');
+  const frame = await canvasPixels(page);
+  check(frame.w === 720 && frame.h === 400, 'the text screen is 720x400 pixels, not ' + frame.w + 'x' + frame.h);
+  const pngPath = path.join(work, 'page1.rgb');
+  if (fs.existsSync(pngPath)) {
+    const rgb = fs.readFileSync(pngPath);
+    let same = rgb.length === 720 * 400 * 3;
+    for (let i = 0; same && i < 720 * 400; ++i)
+      same = frame.px[i] === ((rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2]);
+    check(same, 'page 1 in the canvas is pixel for pixel the exported picture of page 1');
+  }
+
+  // Keys by the jump data: any key leads to the menu (page 2), its 4 to the picture (page 8).
+  await page.keyboard.press('Space');
+  let text = await waitText(page, (t) => t.includes('Seite  2 von 12'));
+  check(text.includes('Seite  2 von 12'), 'a key of the jump data leads from page 1 to page 2');
+  await page.keyboard.press('4');
+  let pixels = null;
+  for (let i = 0; i < 60; ++i) {
+    pixels = await canvasPixels(page);
+    if (pixels.w === 640) break;
+    await sleep(50);
+  }
+  check(pixels.w === 640 && pixels.h === 480, 'the picture page shows a 640x480 frame');
+  const picture = bmpPixels(fs.readFileSync(path.join(work, 'DEMO.BMP')));
+  let differing = 0;
+  for (let i = 0; i < picture.length; ++i) if (pixels.px[i] !== picture[i]) ++differing;
+  check(pixels.w === 640 && differing === 0, 'the picture shows every pixel of the BMP (' + differing + ' differ)');
+
+  // A key leaves the picture for page 9, whose melody plays square waves: C D E F G first.
+  await page.keyboard.press('Space');
+  text = await waitText(page, (t) => t.includes('Seite  9 von 12'));
+  check(text.includes('Seite  9 von 12'), 'a key leaves the picture for the melody page');
+  await sleep(2500);
+  const sound = await page.evaluate(() => ({ tones: window.testTones, types: window.testOscillators.map((o) => o.type) }));
+  const hz = (f) => 1193181 / Math.floor(1193181 / f);
+  const melody = [523, 587, 659, 698, 784].map(hz);
+  const heard = sound.tones.filter((v, i, a) => v > 0 && (i === 0 || a[i - 1] !== v)).slice(0, 5);
+  check(melody.every((f, i) => heard[i] !== undefined && Math.abs(heard[i] - f) < 0.01),
+        'the melody gives the oscillator C D E F G at 1193181/divisor Hz, got ' + heard.join(' '));
+  check(sound.types.length > 0 && sound.types.every((t) => t === 'square'), 'the oscillator is a square wave');
+
+  // Chatter answers on the page's own screen (page 11 starts it).
+  await page.keyboard.press('Enter');
+  await waitText(page, (t) => t.includes('Seite 10 von 12'));
+  await page.keyboard.press('Enter');
+  // chatter clears the screen and greets in its first row.
+  text = await waitText(page, (t) => !t.includes('Vorführung') && t.split('\n')[0].trim() !== '');
+  check(!text.includes('Vorführung') && text.split('\n')[0].trim() !== '', 'chatter greets on the page');
+  await page.keyboard.type('Ich bin traurig');
+  await page.keyboard.press('Enter');
+  text = await waitText(page, (t) => t.split('\n')[1].startsWith('Ich bin traurig') && t.split('\n')[2].trim() !== '');
+  const rows = text.split('\n');
+  check(rows[1].startsWith('Ich bin traurig') && rows[2].trim() !== '', 'chatter answers a typed line: ' + rows.slice(0, 3).join(' | '));
+  await page.keyboard.type('ENDE');
+  await page.keyboard.press('Enter');
+  text = await waitText(page, (t) => t.includes('Seite 11 von 12'));
+  check(text.includes('Seite 11 von 12'), 'the page is back when chatter has ended');
+
+  // Back to the menu, then page 3 starts the three timer pages: 4, 5 and 6 move on by themselves.
+  await page.keyboard.press('m');
+  await waitText(page, (t) => t.includes('Seite  2 von 12'));
+  await page.keyboard.press('2');
+  text = await waitText(page, (t) => t.includes('Seite  4 von 12'), 3000);
+  check(text.includes('Seite  4 von 12'), 'the menu leads to the first timer page');
+  text = await waitText(page, (t) => t.includes('Seite  7 von 12'), 8000);
+  check(text.includes('Seite  7 von 12'), 'the timer pages move on by themselves to page 7');
+
+  // The end of the show: a last screen that offers to play it again.
+  await page.keyboard.press('m');
+  await waitText(page, (t) => t.includes('Seite  2 von 12'));
+  await page.keyboard.press('e');
+  await waitText(page, (t) => t.includes('Seite 12 von 12'));
+  await page.keyboard.press('Enter');
+  let ended = false;
+  for (let i = 0; i < 60 && !ended; ++i) {
+    ended = await page.evaluate(() => !document.getElementById('ended').hidden);
+    if (!ended) await sleep(50);
+  }
+  const endText = await page.evaluate(() => document.getElementById('ended').innerText);
+  check(ended && endText.includes('zu Ende') && endText.includes('Noch einmal'), 'the last screen says the show has ended: ' + endText);
+  await page.close();
+}
+
+async function melodyHint(browser) {
+  const page = await openPage(browser, 'file://' + path.join(work, 'music', 'music.html'), true);
+  await waitText(page, (t) => t.includes('EINS'));
+  const shown = await page.evaluate(() => !document.getElementById('hint').hidden);
+  check(shown, 'a show that begins with a melody shows the hint');
+  await page.keyboard.press('Space');
+  await sleep(400);
+  let state = await page.evaluate(() => ({ hint: !document.getElementById('hint').hidden, text: presenterText() }));
+  check(!state.hint && state.text.includes('EINS'), 'the first key takes the hint away and is no key of the show');
+  await page.keyboard.press('Space');
+  const text = await waitText(page, (t) => t.includes('ZWEI'));
+  check(text.includes('ZWEI'), 'the next key is a key of the show');
+  await page.close();
+}
+
+async function editor(browser, downloads) {
+  const url = 'file://' + path.join(build, 'web', 'presenter.html');
+  const page = await openPage(browser, url, false);
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  let text = await waitText(page, (t) => t.includes('Information'));
+  check(text.includes('Information'), 'the editor starts with the info screen');
+  await page.keyboard.press('Enter');
+  await waitText(page, (t) => !t.includes('Information'));
+
+  await page.keyboard.type('Grüße äöü ß');
+  text = await waitText(page, (t) => t.startsWith('Grüße äöü ß'));
+  check(text.startsWith('Grüße äöü ß'), 'typed umlauts arrive: ' + text.split('\n')[0]);
+  const cells = await page.evaluate(() => presenterScreen().slice(0, 22).filter((b, i) => i % 2 === 0));
+  check(cells[2] === 0x81 && cells[6] === 0x84 && cells[10] === 0xE1, 'umlauts are code page 437 bytes on the screen');
+
+  await page.keyboard.down('AltLeft');
+  text = await waitText(page, (t) => t.split('\n')[0].includes('Projekt'));
+  check(text.split('\n')[0].includes('Projekt'), 'held Alt shows the menu bar');
+  await page.keyboard.up('AltLeft');
+  await page.keyboard.press('Escape');
+  text = await waitText(page, (t) => t.startsWith('Grüße'));
+  check(text.startsWith('Grüße'), 'Esc leaves the menu with the page as it was');
+
+  // F1 saves: the project is offered as a download and kept for the next visit.
+  await page.keyboard.press('F1');
+  const saved = path.join(downloads, 'Neu.ZOK');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await sleep(50);
+  const bytes = fs.existsSync(saved) ? fs.readFileSync(saved) : Buffer.alloc(0);
+  check(bytes.length === 4096 && bytes.subarray(0, 4).toString('latin1') === 'ZOK\r', 'the save is offered as a download of the project');
+  check(bytes.length === 4096 && bytes[96] === 'G'.charCodeAt(0) && bytes[98] === 'r'.charCodeAt(0), 'the download holds the typed page');
+  await sleep(300);
+  await page.reload();
+  const kept = await page.evaluate(() => new Promise((resolve) => {
+    const req = indexedDB.open('presenter', 1);
+    req.onsuccess = () => {
+      const get = req.result.transaction('files').objectStore('files').get('/home/web_user/Neu.ZOK');
+      get.onsuccess = () => resolve(get.result ? get.result.length : 0);
+      get.onerror = () => resolve(-1);
+    };
+    req.onerror = () => resolve(-2);
+  }));
+  check(kept === 4096, 'the saved project is kept in the browser\'s storage (' + kept + ')');
+  await page.close();
+}
+
+(async () => {
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    await exportedShow(browser);
+    await melodyHint(browser);
+    const downloads = path.join(work, 'downloads');
+    fs.mkdirSync(downloads, { recursive: true });
+    await editor(browser, downloads);
+  } catch (e) {
+    ++failures;
+    console.log('FAIL: ' + (e && e.stack || e));
+  } finally {
+    await browser.close();
+  }
+  console.log(passed + ' passed, ' + failures + ' failed');
+  process.exit(failures ? 1 : 0);
+})();
