@@ -210,13 +210,14 @@ std::string UsageText() {
            formats.substr(formats.empty() ? 0 : 1) +
            ");\n"
            "                    ohne --page jede Seite in eine Datei: ZIEL mit -001, -002, ...\n"
-           "                    vor der Endung; mit --page N genau ZIEL\n"
+           "                    vor der Endung; mit --page N genau ZIEL; ZIEL.html: der\n"
+           "                    ganze Ablauf als eine HTML-Datei für den Browser\n"
            "  -h, --help        diese Hilfe\n"
            "  --version         Name und Version\n"
            "  --                Ende der Optionen (ein Projekt namens -x: presenter -- -x)\n"
            "\n"
            "Umgebung: PRESENTER_DISPLAY=window oder terminal wählt die Anzeige,\n"
-           "PRESENTER_FONT nennt eine andere 8x16-PSF-Bildschirmschrift.\n"
+           "PRESENTER_FONT nennt eine andere 8x16-Bildschirmschrift (PSF oder PCF).\n"
            "Ende: 0 nach einem normalen Lauf, 1 wenn --import, --export oder der Start\n"
            "scheitert, 2 bei einem falschen Aufruf.\n";
 }

@@ -1,5 +1,6 @@
 #include "core/CommandLineTasks.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/Dos.h"
 #include "project/ArtLoad.h"
 #include "project/Export.h"
+#include "project/HtmlExport.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectFileNames.h"
 #include "state/ProgramState.h"
@@ -19,6 +21,24 @@ bool LoadForTask(const CountedString& file) {
     InitProgramState();
     SendMessagesToStderr(true);
     return LoadNamedFile(file);
+}
+
+bool IsHtmlName(const CountedString& name) {
+    CountedString ext = SplitPath(name).Ext;
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == ".html" || ext == ".htm";
+}
+
+// The show as one HTML file for the browser; pages whose command cannot work there are
+// named on stderr.
+int ExportHtml(const CountedString& project, const CountedString& output) {
+    InitProgramState();
+    HtmlExportResult result;
+    bool done = ExportShowHtml(project, ToFileSystemName(output), FindWebPlayer(), result);
+    for (const std::string& w : result.warnings)
+        std::fprintf(stderr, "presenter: Warnung: %s\n", w.c_str());
+    if (!done) std::fprintf(stderr, "presenter: %s\n", result.error.c_str());
+    return done ? 0 : TaskFailedExitCode;
 }
 
 }  // namespace
@@ -42,6 +62,7 @@ bool LoadNamedFile(const CountedString& file) {
 }
 
 int ExportProject(const CountedString& project, const CountedString& output, int page) {
+    if (IsHtmlName(output)) return ExportHtml(project, output);
     if (!LoadForTask(project)) return TaskFailedExitCode;
     if (!ExportPages(output, page) || DeclinedQuestions() > 0) return TaskFailedExitCode;
     return 0;
