@@ -16,16 +16,26 @@ LIBGL_ALWAYS_SOFTWARE=1 kitty --class presenter-e2e -o remember_window_size=no \
     -o font_size=11 sh -c "cd '$work' && PRESENTER_DISPLAY=terminal '$build/presenter'" \
     >"$work/kitty.log" 2>&1 &
 kitty_pid=$!
-win=""
-for _ in $(seq 100); do
-    win=$(xdotool search --class presenter-e2e 2>/dev/null | head -1)
-    [ -n "$win" ] && break
+win="" WIDTH=""
+for _ in $(seq 150); do
+    win=$(xdotool search --onlyvisible --class presenter-e2e 2>/dev/null | head -1)
+    [ -n "$win" ] && eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)"
+    [ -n "$WIDTH" ] && break
     sleep 0.2
 done
-[ -n "$win" ] || { echo "kitty did not open a window"; cat "$work/kitty.log"; exit 77; }
-sleep 3  # the program starts and draws its info screen
+[ -n "$WIDTH" ] || { echo "kitty did not open a window"; cat "$work/kitty.log"; exit 77; }
+# The program runs in the work folder once it has started; then it draws its info screen.
+started=""
+for _ in $(seq 150); do
+    for pid in $(pgrep -x presenter); do
+        [ "$(readlink "/proc/$pid/cwd")" = "$work" ] && started=$pid
+    done
+    [ -n "$started" ] && break
+    sleep 0.2
+done
+[ -n "$started" ] || { echo "FAILED: presenter did not start in kitty"; cat "$work/kitty.log"; exit 1; }
+sleep 1.5
 xdotool windowfocus --sync "$win" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$win")"
 # The centre of a page cell: the page stands centred in the 100x30 cells.
 at() { echo $((X + (9 + $1) * WIDTH / 100 + WIDTH / 200)) $((Y + (1 + $2) * HEIGHT / 30 + HEIGHT / 60)); }
 click() { read -r x y < <(at "$2" "$3"); xdotool mousemove "$x" "$y" click "$1"; sleep 0.4; }
