@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang libsdl2-dev libvterm-dev libchafa-dev zlib1g-dev
           libpng-dev console-data libgtest-dev libbenchmark-dev tmux xvfb xauth imagemagick man-db
-          xdotool x11-utils python3 desktop-file-utils ansilove kitty)
+          xdotool x11-utils python3 desktop-file-utils ansilove kitty xterm mlterm)
 # The window's font (Terminus, code page 437); the browser build and its tests.
 packages+=(xfonts-terminus-dos emscripten nodejs chromium)
 if [ "${1:-}" = --package ]; then

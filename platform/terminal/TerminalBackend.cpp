@@ -178,6 +178,10 @@ bool TerminalBackend::Start() {
     EnterScreen();
     if (!linuxConsole_) QueryKeyboardProtocol();
     decoder_.exactElsewhere = linuxConsole_;
+    // The environment may not tell a terminal that draws sixels (xterm as a VT340); its
+    // answer to the device attributes query does.
+    if (decoder_.sixelAnnounced && pictureForm_ == PictureForm::Symbols)
+        pictureForm_ = PictureForm::Sixel;
     if (decoder_.kittyKeys) {
         WriteAll(out_, "\x1b[>" + std::to_string(KittyFlags) + "u");
         SetTerminalResetString(LeaveSequence());

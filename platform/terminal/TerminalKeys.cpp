@@ -365,6 +365,9 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
             d.kittyFlags = static_cast<int>(std::max(0L, Field(f, 0)));
         } else if (final == 'c') {
             d.deviceAttributesAnswered = true;
+            // The first number is the terminal's class; the attributes follow it.
+            for (std::size_t i = 1; i < f.size(); ++i)
+                if (Field(f, i) == 4) d.sixelAnnounced = true;
         }
         return;
     }

@@ -49,6 +49,8 @@ struct KeyDecoder {
     bool kittyAnswered = false;
     int kittyFlags = 0;
     bool deviceAttributesAnswered = false;
+    // The device attributes name sixel graphics (attribute 4, after the terminal's class).
+    bool sixelAnnounced = false;
 };
 
 // What one piece of input gave.

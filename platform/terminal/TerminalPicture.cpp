@@ -116,14 +116,11 @@ std::string RenderPicture(const GraphicsState& g, PictureForm form, ColourDepth 
     std::string out(printed->str, printed->len);
     g_string_free(printed, TRUE);
     if (form == PictureForm::Kitty) KeepCursorInPlace(out);
-    // A sixel image that reaches the bottom row would scroll the screen; the display mode
-    // without scrolling draws it from the cursor and leaves the cursor there.
-    if (form == PictureForm::Sixel &&
-        chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_DISABLE_SIXEL_SCROLLING)) {
-        gchar seq[CHAFA_TERM_SEQ_LENGTH_MAX + 1];
-        std::string before(seq, chafa_term_info_emit_disable_sixel_scrolling(info, seq));
-        std::string after(seq, chafa_term_info_emit_enable_sixel_scrolling(info, seq));
-        out = before + out + after;
-    }
+    // A sixel image is drawn at the cursor, the page's top left cell. Below it the cursor
+    // would scroll a screen whose last row the picture reaches; xterm's private mode 8452
+    // leaves it beside the picture instead (terminals without the mode ignore it). The sixel
+    // display mode that some descriptions name would not scroll either, but it puts the
+    // picture at the screen's top left corner, away from a centred page.
+    if (form == PictureForm::Sixel) out = "\x1b[?8452h" + out + "\x1b[?8452l";
     return out;
 }

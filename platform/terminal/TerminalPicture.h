@@ -15,7 +15,9 @@ enum class PictureForm { Kitty, Sixel, Symbols };
 PictureForm ChoosePictureForm(ChafaTermInfo* info);
 
 // The terminal's description as libchafa knows it from the environment (envp, or the
-// program's own when null), with the best form it has; never null.
+// program's own when null), with the best form it has; never null. The description is
+// completed with the common sequences (sixels among them), so that a terminal which
+// announces sixels itself (its device attributes) can be given them.
 ChafaTermInfo* DetectPictureTerminal(char** envp, PictureForm& form);
 void ReleasePictureTerminal(ChafaTermInfo* info);
 

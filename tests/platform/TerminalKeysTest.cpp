@@ -314,6 +314,16 @@ TEST(TerminalKeys, StartupAnswersAreRecognisedAndNotTyped) {
     EXPECT_EQ(Feed(plain, "q\x1b[?1;2c").keys, "q");
     EXPECT_FALSE(plain.kittyAnswered);
     EXPECT_TRUE(plain.deviceAttributesAnswered);
+    // Sixel graphics are attribute 4 of the answer; a 4 as the terminal's class is not it.
+    for (auto [answer, sixels] : {std::pair{"\x1b[?63;1;2;4;6;9;15;22c", true},
+                                  {"\x1b[?64;4c", true},
+                                  {"\x1b[?62;22c", false},
+                                  {"\x1b[?4;6c", false},
+                                  {"\x1b[?1;2c", false}}) {
+        KeyDecoder da;
+        EXPECT_EQ(Feed(da, answer).keys, "") << answer;
+        EXPECT_EQ(da.sixelAnnounced, sixels) << answer;
+    }
 }
 
 }  // namespace

@@ -46,6 +46,27 @@ TEST(TerminalPicture, TheFormFollowsTheTerminal) {
     EXPECT_EQ(TermInfo("linux").form, PictureForm::Symbols);
 }
 
+// Sixels for a terminal whose environment names them (mlterm) and for one whose device
+// attributes do (xterm as a VT340, described as a plain xterm): one image at the cursor,
+// the cursor left beside it, never the display mode that puts it at the screen's corner.
+TEST(TerminalPicture, SixelsAreDrawnAtTheCursorWithoutScrolling) {
+    for (const char* term : {"mlterm", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        TermInfo t(term);
+        auto g = TwoColourFrame();
+        std::string out =
+            RenderPicture(*g, PictureForm::Sixel, ColourDepth::Truecolor, t.info, SmallArea);
+        ASSERT_EQ(out.rfind("\x1b[?8452h\x1bP", 0), 0u) << out.substr(0, 20);
+        std::size_t q = out.find('q');
+        ASSERT_NE(q, std::string::npos);
+        EXPECT_EQ(out.find_first_not_of("0123456789;", 10), q);  // DCS Ps;Ps;Ps q
+        EXPECT_NE(out.find(";2;100;0;0", q), std::string::npos);
+        EXPECT_EQ(out.find("\x1bP", q), std::string::npos);  // one image
+        EXPECT_EQ(out.find("\x1b[?80"), std::string::npos);
+        EXPECT_EQ(out.substr(out.size() - 10), "\x1b\\\x1b[?8452l");
+    }
+}
+
 TEST(TerminalPicture, KittyImageIsOneWellFormedTransferThatKeepsTheCursor) {
     TermInfo term("xterm-kitty");
     auto g = TwoColourFrame();

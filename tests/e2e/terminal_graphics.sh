@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Pictures in terminals that draw them, on a virtual X display: xterm started as a VT340
+# names its sixels only in its answer to the device attributes query, and gets the picture
+# as sixels, at the page's place (not the screen's corner), in the frame's colours, with the
+# page back after it. mlterm (sixels) and kitty (its own graphics) the same where they are
+# installed. With GRAPHICS_SHOTS=folder the screenshots are kept.
+# Arguments: BUILD_DIR SOURCE_DIR
+set -u
+build=$(cd "${1:?build dir}" && pwd)
+for tool in Xvfb xdotool import convert script xterm; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
+done
+probe="$build/terminal_probe"
+[ -x "$probe" ] || { echo "missing $probe"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+term_pid=""
+cleanup() {
+    [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED ($name): $*"
+    exit 1
+}
+source "$(dirname "$0")/xvfb_lib.bash"
+start_xvfb "$work"
+
+# Pixels of about the colour (sixel colours come in percent: AA is 168) in a screenshot.
+count() {
+    convert "$1" -fuzz 3% -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+# Left and top pixel of the region of about that colour.
+offset() {
+    convert "$1" -fuzz 3% -fill black +opaque "$2" -trim -format '%X %Y' info: | tr -d +
+}
+
+# try NAME CLASS COMMAND...: the probe in that terminal of 100x30 cells through script(1),
+# whose log keeps what the probe wrote; g shows the picture, x the page again, q ends.
+try() {
+    name=$1
+    local class=$2
+    shift 2
+    rm -f "$work/typescript"
+    "$@" script -q -f -c "env PRESENTER_DISPLAY=terminal '$probe' wait" "$work/typescript" \
+        >"$work/$name.log" 2>&1 &
+    term_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --class "$class" 2>/dev/null | head -1)
+        [ -n "$window" ] && grep -q "Terminal-Probe" "$work/typescript" 2>/dev/null && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window: $(cat "$work/$name.log")"
+    sleep 0.5
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    xdotool type g
+    sleep 2
+    import -window "$window" "$work/$name-picture.png"
+    xdotool type x
+    sleep 1
+    import -window "$window" "$work/$name-page.png"
+    xdotool type q
+    for _ in $(seq 50); do kill -0 "$term_pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$term_pid" 2>/dev/null
+    wait "$term_pid" 2>/dev/null
+    term_pid=""
+    if [ -n "${GRAPHICS_SHOTS:-}" ]; then
+        mkdir -p "$GRAPHICS_SHOTS"
+        cp "$work/$name-picture.png" "$work/$name-page.png" "$GRAPHICS_SHOTS/"
+    fi
+    # The four bars of the probe's picture, each a quarter of 80x25 cells.
+    local bar
+    for bar in '#0000AA' '#AA0000' '#AAAAAA' '#55FF55'; do
+        [ "$(count "$work/$name-picture.png" "$bar")" -ge 15000 ] ||
+            fail "the picture has no bar in $bar ($(count "$work/$name-picture.png" "$bar") pixels)"
+    done
+    read -r x y <<<"$(offset "$work/$name-picture.png" '#0000AA')"
+    [ "$x" -ge 30 ] && [ "$y" -ge 15 ] || fail "the picture is at $x,$y, not at the page's place"
+    [ "$(count "$work/$name-page.png" '#55FF55')" -lt 2000 ] || fail "the picture is still there"
+}
+
+try xterm xterm xterm -ti vt340 -geometry 100x30 -e
+grep -qaE $'\x1bP[0-9;]*q' "$work/typescript" || fail "no sixels were written"
+echo "xterm as a VT340: sixels at the page's place"
+if command -v mlterm >/dev/null 2>&1; then
+    try mlterm mlterm mlterm -g 100x30 -e
+    grep -qaE $'\x1bP[0-9;]*q' "$work/typescript" || fail "no sixels were written"
+    echo "mlterm: sixels at the page's place"
+fi
+if command -v kitty >/dev/null 2>&1; then
+    try kitty kitty kitty -o remember_window_size=no -o initial_window_width=100c \
+        -o initial_window_height=30c -e
+    grep -qa $'\x1b_G' "$work/typescript" || fail "no kitty graphics were written"
+    echo "kitty: its graphics at the page's place"
+fi
