@@ -23,7 +23,7 @@ list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/PngEncode.cpp)
 list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/web/PngEncodeStored.cpp)
 file(GLOB WEB_CHATTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/chatter/*.cpp)
 
-add_compile_options(-Os)
+add_compile_options(-Oz -flto)
 add_library(web_platform STATIC ${WEB_PLATFORM_SOURCES} ${WEB_RASTER_SOURCES} ${WEB_BACKEND_SOURCES})
 add_library(web_parts STATIC ${WEB_PARTS_SOURCES})
 target_link_libraries(web_parts PUBLIC web_platform)
@@ -44,7 +44,7 @@ target_link_libraries(presenter_web PRIVATE web_parts web_chatter)
 set_target_properties(presenter_web PROPERTIES OUTPUT_NAME presenter SUFFIX .html
                       RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
 target_link_options(presenter_web PRIVATE
-    -Os -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sSINGLE_FILE=1 -sMINIFY_HTML=0
+    -Oz -flto -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sSINGLE_FILE=1 -sMINIFY_HTML=0
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     --shell-file ${CMAKE_BINARY_DIR}/shell.html
