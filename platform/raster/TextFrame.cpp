@@ -20,11 +20,14 @@ bool TextFrame::Update(const ScreenImage& screen, const TextCursor& cursor, bool
 
     firstRow = ScreenRows + 1;
     lastRow = 0;
+    changed_ = {ScreenCols + 1, 0, ScreenRows + 1, 0};
     auto draw = [&](int col, int row) {
         if (col < 1 || col > ScreenCols || row < 1 || row > ScreenRows) return;
         DrawTextCell(screen, font_, textBlink, cursor, col, row, pixels_.data());
         firstRow = std::min(firstRow, row);
         lastRow = std::max(lastRow, row);
+        changed_ = {std::min(changed_.FirstCol, col), std::max(changed_.LastCol, col), firstRow,
+                    lastRow};
     };
     if (!sameCells || blinkTurned) {
         if (!sameCells) screenHasBlink_ = false;

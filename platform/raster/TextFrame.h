@@ -18,9 +18,15 @@ class TextFrame {
     void Invalidate() { valid_ = false; }
 
     // Brings the frame to this screen, cursor and text blink phase; true when any cell was
-    // drawn, rows firstRow..lastRow (1-based) then hold every change.
+    // drawn, rows firstRow..lastRow (1-based) then hold every change, and of them the columns
+    // of Changed().
     bool Update(const ScreenImage& screen, const TextCursor& cursor, bool textBlink, int& firstRow,
                 int& lastRow);
+    // The cells drawn by the last update: columns and rows, 1-based, inclusive.
+    struct Area {
+        int FirstCol, LastCol, FirstRow, LastRow;
+    };
+    Area Changed() const { return changed_; }
 
     // A blink phase shows: a blinking character or a visible cursor shape.
     bool BlinkMatters() const;
@@ -38,4 +44,5 @@ class TextFrame {
     bool textBlink_ = true;
     bool screenHasBlink_ = false;
     bool valid_ = false;
+    Area changed_{1, 0, 1, 0};
 };

@@ -201,7 +201,10 @@ class WebBackend : public Backend {
     void ShowText(const ScreenImage& screen, const TextCursor& cursor, bool blink) {
         int first = 0, last = 0;
         if (!text_.Update(screen, cursor, blink, first, last)) return;
-        web_present(text_.Pixels(), TextWidth, TextHeight, 0, (first - 1) * GlyphHeight, TextWidth,
+        // Only the cells drawn go to the canvas: a blinking cursor costs one cell.
+        TextFrame::Area a = text_.Changed();
+        web_present(text_.Pixels(), TextWidth, TextHeight, (a.FirstCol - 1) * CellWidth,
+                    (first - 1) * GlyphHeight, (a.LastCol - a.FirstCol + 1) * CellWidth,
                     (last - first + 1) * GlyphHeight);
     }
 
