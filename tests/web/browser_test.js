@@ -246,6 +246,36 @@ async function editor(browser, downloads) {
     req.onerror = () => resolve(-2);
   }));
   check(kept === 4096, 'the saved project is kept in the browser\'s storage (' + kept + ')');
+
+  // A file dropped onto the page lands in the editor's folder; one that is no project gets
+  // the program's message in "laden", and the page being edited stays.
+  text = await waitText(page, (t) => t.includes('Information'));
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Bleibt');
+  await waitText(page, (t) => t.startsWith('Bleibt'));
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new TextEncoder().encode('kein Projekt\r\n')], 'kaputt.ZOK'));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  });
+  await sleep(300);
+  await page.keyboard.down('AltLeft');
+  await waitText(page, (t) => t.includes('laden'));
+  await page.keyboard.up('AltLeft');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  text = await waitText(page, (t) => t.includes('kaputt.ZOK'));
+  check(text.includes('Neu.ZOK') && text.includes('kaputt.ZOK'), 'laden lists the saved and the dropped file');
+  // The cursor starts on ../; the dropped file is one or two entries further on.
+  const listRow = text.split('\n').find((r) => r.includes('kaputt.ZOK')) || '';
+  const steps = listRow.indexOf('Neu.ZOK') >= 0 && listRow.indexOf('Neu.ZOK') < listRow.indexOf('kaputt.ZOK') ? 2 : 1;
+  for (let i = 0; i < steps; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Enter');
+  text = await waitText(page, (t) => t.includes('kein Projekt'));
+  check(text.includes('Die gewählte Datei enthält kein Projekt!'), 'a dropped file that is no project gets the program\'s message');
+  await page.keyboard.press('Escape');
+  text = await waitText(page, (t) => t.startsWith('Bleibt') && !t.includes('kein Projekt'));
+  check(text.startsWith('Bleibt'), 'nothing of the page is lost: ' + text.split('\n')[0]);
   await page.close();
 }
 
