@@ -219,6 +219,16 @@ async function editor(browser, downloads) {
   const cells = await page.evaluate(() => presenterScreen().slice(0, 22).filter((b, i) => i % 2 === 0));
   check(cells[2] === 0x81 && cells[6] === 0x84 && cells[10] === 0xE1, 'umlauts are code page 437 bytes on the screen');
 
+  // A click places the cursor on the cell under it: what is typed then lands there.
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+  await page.mouse.click(box.x + (10 - 0.5) * box.w / 80, box.y + (5 - 0.5) * box.h / 25);
+  await page.keyboard.type('X');
+  text = await waitText(page, (t) => t.split('\n')[4].charAt(9) === 'X');
+  check(text.split('\n')[4].charAt(9) === 'X', 'a click at column 10, row 5 places the cursor there');
+
   await page.keyboard.down('AltLeft');
   text = await waitText(page, (t) => t.split('\n')[0].includes('Projekt'));
   check(text.split('\n')[0].includes('Projekt'), 'held Alt shows the menu bar');
