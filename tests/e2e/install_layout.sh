@@ -35,6 +35,11 @@ done
 if [ -f "$build/web/presenter.html" ]; then
     cmp -s "$root/share/presenter/web/presenter.html" "$build/web/presenter.html" ||
         fail "the browser player is not installed in share/presenter/web"
+    # The installed program finds the installed player for an export.
+    "$root/bin/presenter" --export "$stage/show.html" "$build/demo/DEMO.ZOK" 2>"$stage/err" ||
+        fail "the installed program cannot export a show as HTML: $(cat "$stage/err")"
+    grep -q "window.PresenterShow" "$stage/show.html" 2>/dev/null || fail "the exported show holds no show"
+    rm -f "$stage/show.html" "$stage/err"
 fi
 # Nothing is installed outside the prefix.
 outside=$(find "$stage" -type f ! -path "$root/*" ! -path "$stage/log")
