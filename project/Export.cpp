@@ -175,6 +175,7 @@ bool ExportPages(const CountedString& name, int page) {
             CannotWrite(names[i], IoResult());
             return false;
         }
+    for (const CountedString& n : names) AnnounceSavedFile(n);  // a browser offers them
     return true;
 }
 

@@ -63,5 +63,6 @@ class TextFile {
 bool EraseFile(const CountedString& name);
 bool RenameFile(const CountedString& from, const CountedString& to);
 bool FileExists(const CountedString& name);
-// A file of the user's has been saved whole (a browser offers it as a download).
+// A file of the user's has been saved whole: a project or an exported page (a browser
+// offers it as a download).
 void AnnounceSavedFile(const CountedString& name);

@@ -244,6 +244,23 @@ async function editor(browser, downloads) {
   const bytes = fs.existsSync(saved) ? fs.readFileSync(saved) : Buffer.alloc(0);
   check(bytes.length === 4096 && bytes.subarray(0, 4).toString('latin1') === 'ZOK\r', 'the save is offered as a download of the project');
   check(bytes.length === 4096 && bytes[96] === 'G'.charCodeAt(0) && bytes[98] === 'r'.charCodeAt(0), 'the download holds the typed page');
+
+  // "exportieren ..." of the page as PNG is offered as a download too (not kept).
+  await page.keyboard.down('AltLeft');
+  await waitText(page, (t) => t.includes('exportieren'));
+  await page.keyboard.up('AltLeft');
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await waitText(page, (t) => t.includes('Neu.png'));
+  await page.keyboard.press('Enter');
+  await waitText(page, (t) => t.includes('exportiert'));
+  await page.keyboard.press('Enter');
+  const png = path.join(downloads, 'Neu.png');
+  for (let i = 0; i < 100 && !fs.existsSync(png); ++i) await sleep(50);
+  const pngBytes = fs.existsSync(png) ? fs.readFileSync(png) : Buffer.alloc(0);
+  check(pngBytes.length > 24 && pngBytes.readUInt32BE(16) === 720 && pngBytes.readUInt32BE(20) === 400,
+        'an exported page is offered as a 720x400 PNG download');
+
   await sleep(300);
   await page.reload();
   const kept = await page.evaluate(() => new Promise((resolve) => {
