@@ -1,6 +1,6 @@
 // Benchmark of the window backend (not a test), on the display of DISPLAY (Xvfb will do):
-//   - CPU while the editor waits, polling as the main loop does (KeyPressed and AltHeld)
-//     for 5 s, with a blinking cursor and with nothing blinking;
+//   - CPU while the editor waits as the main loop does (KeyPressed, AltHeld, then the wait
+//     for input) for 5 s, with a blinking cursor and with nothing blinking;
 //   - the time from a key event to the presented frame that shows the typed character.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
@@ -25,14 +25,27 @@ double CpuSeconds() {
 
 using Clock = std::chrono::steady_clock;
 
+long ContextSwitches() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw + u.ru_nivcsw;
+}
+
+// A pass as the main loop makes it: a key, Alt, and a wait for input when neither came
+// (here with the end of the measurement as its deadline). Prints the wake-ups a second.
 double PollLikeTheMainLoop(double seconds) {
     double cpu = CpuSeconds();
+    long switches = ContextSwitches();
     auto start = Clock::now();
+    std::uint64_t end = ClockMs() + static_cast<std::uint64_t>(seconds * 1000);
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-        if (KeyPressed()) ReadKey();
-        AltHeld();
+        bool key = KeyPressed();
+        if (key) ReadKey();
+        bool alt = AltHeld();
+        if (!key && !alt) WaitForInput(end);
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("  (%.1f wake-ups a second)\n", (ContextSwitches() - switches) / wall);
     return 100.0 * (CpuSeconds() - cpu) / wall;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "platform/backends/SquareWave.h"
 
@@ -20,8 +21,17 @@ class Speaker {
     // An 800 Hz beep of 1/8 s over whatever sounds.
     void Bell();
     bool HasDevice() const;
+    // An open device keeps a sound thread awake all the time, silent or not: it is closed
+    // after QuietCloseMs of silence and opened again by the next tone or bell. The backend
+    // calls CloseWhenQuiet while it waits, at the latest after MsUntilQuietClose (-1: the
+    // device is closed, nothing to do).
+    static constexpr int QuietCloseMs = 2000;
+    void CloseWhenQuiet();
+    int MsUntilQuietClose() const;
+    bool DeviceOpen() const;
+
+    struct State;  // the device and the wave, behind a lock
 
   private:
-    struct State;
     std::unique_ptr<State> state_;
 };

@@ -477,6 +477,11 @@ void TerminalBackend::PollInput(int timeoutMs) {
         int escape = MsUntilDecodeTimeout(decoder_, now);
         if (escape >= 0) wait = wait < 0 ? escape : std::min(wait, escape);
         if (watchShift) wait = wait < 0 ? LinuxShiftLookMs : std::min(wait, LinuxShiftLookMs);
+        if (speaker_) {
+            speaker_->CloseWhenQuiet();
+            int quiet = speaker_->MsUntilQuietClose();
+            if (quiet >= 0) wait = wait < 0 ? quiet : std::min(wait, quiet);
+        }
         KeyOutput keys;
         pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
         int ready = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint64_t EndSignalLookMs = 1000;
+constexpr std::uint64_t EndSignalLookMs = 250;
 
 // True for an OpenGL renderer drawn by the processor (Mesa's llvmpipe, as under Xvfb).
 bool OpenGlWithoutGpu(SDL_Renderer* renderer) {
@@ -440,6 +440,11 @@ void WindowBackend::PollInput(int timeoutMs) {
         // window system's wait: it is looked at once a second at the latest.
         std::uint64_t wait = std::min<std::uint64_t>(until - now, EndSignalLookMs);
         if (BlinkMatters()) wait = std::min(wait, MsUntilBlinkChange(now));
+        if (speaker_) {
+            speaker_->CloseWhenQuiet();
+            int quiet = speaker_->MsUntilQuietClose();
+            if (quiet >= 0) wait = std::min(wait, static_cast<std::uint64_t>(quiet));
+        }
         SDL_Event e;
         bool got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
         lastPump_ = std::chrono::steady_clock::now();

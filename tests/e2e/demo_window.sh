@@ -23,7 +23,12 @@ work=$(mktemp -d)
 xvfb_pid=""
 presenter_pid=""
 cleanup() {
-    [ -n "$presenter_pid" ] && kill "$presenter_pid" 2>/dev/null
+    # presenter first, and gone before its display goes: a window torn down on a display
+    # that has gone away can spin in the X library.
+    if [ -n "$presenter_pid" ] && kill "$presenter_pid" 2>/dev/null; then
+        for _ in $(seq 30); do kill -0 "$presenter_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$presenter_pid" 2>/dev/null
+    fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"

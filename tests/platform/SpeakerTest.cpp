@@ -53,4 +53,32 @@ TEST(Speaker, PlaysTheDivisorsFrequencyAsASquareWave) {
     for (std::size_t i = last; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0);
 }
 
+// Silent for a while, the device is closed (its sound thread would wake all the time); the
+// next tone opens it again and sounds.
+TEST(Speaker, ClosesTheDeviceWhenQuietAndOpensItForTheNextTone) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        Speaker speaker;
+        ASSERT_TRUE(speaker.HasDevice());
+        EXPECT_TRUE(speaker.DeviceOpen());
+        EXPECT_GT(speaker.MsUntilQuietClose(), 0);
+        speaker.CloseWhenQuiet();  // not quiet long enough yet
+        EXPECT_TRUE(speaker.DeviceOpen());
+        std::this_thread::sleep_for(std::chrono::milliseconds(Speaker::QuietCloseMs + 50));
+        EXPECT_EQ(speaker.MsUntilQuietClose(), 0);
+        speaker.CloseWhenQuiet();
+        EXPECT_FALSE(speaker.DeviceOpen());
+        EXPECT_EQ(speaker.MsUntilQuietClose(), -1);
+        speaker.SetTone(1193181 / 440);
+        EXPECT_TRUE(speaker.DeviceOpen());
+        std::this_thread::sleep_for(std::chrono::milliseconds(Speaker::QuietCloseMs + 50));
+        speaker.CloseWhenQuiet();  // a tone that sounds keeps it open
+        EXPECT_TRUE(speaker.DeviceOpen());
+        speaker.SetTone(0);
+        speaker.Bell();
+        EXPECT_TRUE(speaker.DeviceOpen());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
