@@ -158,8 +158,14 @@ void TimerChain(const std::string& presenter, const fs::path& dir, const char* l
     // From page 1 to the end of the last page (the screen cleared at the end).
     std::size_t first = b.at.size() - static_cast<std::size_t>(pages) - 1;
     double took = Ms(b.at[first], b.at.back());
-    std::printf("  %s: %d pages of %.0f ms, %.1f ms expected, %.1f ms taken: %+.3f %%\n", label,
-                pages, stepMs, expected, took, 100.0 * (took - expected) / expected);
+    // From page 1 to the last page: the timers alone, without the program's end.
+    double between = Ms(b.at[first], b.at[b.at.size() - 2]);
+    double expectedBetween = (pages - 1) * stepMs;
+    std::printf(
+        "  %s: %d pages of %.0f ms, %.1f ms expected, %.1f ms taken: %+.3f %%; "
+        "page 1 to page %d: %+.1f ms, %+.3f %%\n",
+        label, pages, stepMs, expected, took, 100.0 * (took - expected) / expected, pages,
+        between - expectedBetween, 100.0 * (between - expectedBetween) / expectedBetween);
 }
 
 void WaitingWakeUps(const std::string& presenter, const fs::path& dir) {

@@ -1,5 +1,6 @@
 #include "platform/window/WindowBackend.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -140,6 +141,26 @@ void CatchEndSignals() {
     sa.sa_handler = NoteEndSignal;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
+}
+
+// The X display went away (its server ended): the library would end the program, and the
+// window torn down on the way out would wait for the server for ever, at full speed. The
+// user's work is kept, then the program ends at once.
+int DisplayLost(void*) {
+    RunEmergencyHandler();
+    _exit(1);
+}
+
+void CatchLostDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    // The X library SDL has loaded, asked for by name without loading it again.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(DisplayLost);
+    dlclose(x11);  // SDL keeps it loaded
 }
 
 }  // namespace
@@ -607,6 +628,7 @@ std::unique_ptr<Backend> MakeWindowBackend() {
     auto backend = std::make_unique<WindowBackend>();
     if (!backend->Open(font)) return nullptr;  // its destructor takes SDL down again
     CatchEndSignals();
+    CatchLostDisplay();
     return backend;
 }
 
