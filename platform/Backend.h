@@ -57,8 +57,8 @@ class Backend {
     // given to it and taken back afterwards. Returns 0, or a start status of the services.
     virtual int RunChild(const std::string& utf8Path) = 0;
 
-    // A file of the user's has been saved whole (the browser offers it as a download and
-    // keeps it for the next visit).
+    // A file of the user's has been saved whole: a project or an exported page (the browser
+    // offers it as a download and keeps a project for the next visit).
     virtual void FileSaved(const std::string& utf8Path) { (void)utf8Path; }
 
     // Puts the display back as it was before the program (terminal modes and screens).
