@@ -62,7 +62,8 @@ record() {  # JUMP TEXT-OF-ROW-1
     done
 }
 mkdir "$work/music"
-{ record '*>2' 'SOUND:CEG EINS'; record 'X>0' 'ZWEI'; } > "$work/music/music.ZOK"
+# Page 2 has no jump data: the show stops there and the editor goes on.
+{ record '*>2' 'SOUND:CEG EINS'; record '' 'ZWEI'; } > "$work/music/music.ZOK"
 (cd "$work/music" && "$presenter" --export music.html music.ZOK) 2> "$work/err" ||
     fail "the melody show cannot be exported: $(cat "$work/err")"
 rm "$work/music/music.ZOK"

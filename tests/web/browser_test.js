@@ -198,8 +198,19 @@ async function melodyHint(browser) {
   let state = await page.evaluate(() => ({ hint: !document.getElementById('hint').hidden, text: presenterText() }));
   check(!state.hint && state.text.includes('EINS'), 'the first key takes the hint away and is no key of the show');
   await page.keyboard.press('Space');
-  const text = await waitText(page, (t) => t.includes('ZWEI'));
+  let text = await waitText(page, (t) => t.includes('ZWEI'));
   check(text.includes('ZWEI'), 'the next key is a key of the show');
+  // A page without jump data stops the show with its message; the editor goes on there.
+  text = await waitText(page, (t) => t.includes('keine Sprungdaten'));
+  check(text.includes('Diese Seite hat keine Sprungdaten'), 'the show stops at a page without jump data');
+  await page.keyboard.press('Enter');
+  text = await waitText(page, (t) => !t.includes('keine Sprungdaten'));
+  const onItsPage = text.startsWith('ZWEI');
+  await page.keyboard.down('AltLeft');
+  text = await waitText(page, (t) => t.split('\n')[0].includes('Projekt'));
+  await page.keyboard.up('AltLeft');
+  await page.keyboard.press('Escape');
+  check(onItsPage && text.split('\n')[0].includes('Projekt'), 'the stopped show goes on in the editor on its page');
   await page.close();
 }
 
