@@ -471,17 +471,16 @@ void TerminalBackend::PollInput(int timeoutMs) {
     unsigned shiftState = 0;
     bool watchShift = linuxConsole_ && timeoutMs != 0 && ReadLinuxShiftState(in_, shiftState);
     for (;;) {
+        // Closing the silent speaker takes a while: before the clock is read for the wait.
+        if (speaker_) speaker_->CloseWhenQuiet();
         std::uint64_t now = NowMs();
         ReleaseAltLookWait(decoder_, now);
         int wait = forever ? -1 : now >= deadline ? 0 : static_cast<int>(deadline - now);
         int escape = MsUntilDecodeTimeout(decoder_, now);
         if (escape >= 0) wait = wait < 0 ? escape : std::min(wait, escape);
         if (watchShift) wait = wait < 0 ? LinuxShiftLookMs : std::min(wait, LinuxShiftLookMs);
-        if (speaker_) {
-            speaker_->CloseWhenQuiet();
-            int quiet = speaker_->MsUntilQuietClose();
-            if (quiet >= 0) wait = wait < 0 ? quiet : std::min(wait, quiet);
-        }
+        if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet >= 0)
+            wait = wait < 0 ? quiet : std::min(wait, quiet);
         KeyOutput keys;
         pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
         int ready = 0;

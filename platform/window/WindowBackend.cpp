@@ -455,17 +455,16 @@ void WindowBackend::PollInput(int timeoutMs) {
         TakeEndSignal();
         if (DrainEvents()) return;
         RefreshBlink();
+        // Closing the silent speaker takes a while: before the clock is read for the wait.
+        if (speaker_) speaker_->CloseWhenQuiet();
         std::uint64_t now = NowMs();
         if (now >= until) return;
         // A signal that ends the program is noted by its handler and does not wake the
         // window system's wait: it is looked at once a second at the latest.
         std::uint64_t wait = std::min<std::uint64_t>(until - now, EndSignalLookMs);
         if (BlinkMatters()) wait = std::min(wait, MsUntilBlinkChange(now));
-        if (speaker_) {
-            speaker_->CloseWhenQuiet();
-            int quiet = speaker_->MsUntilQuietClose();
-            if (quiet >= 0) wait = std::min(wait, static_cast<std::uint64_t>(quiet));
-        }
+        if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet >= 0)
+            wait = std::min(wait, static_cast<std::uint64_t>(quiet));
         SDL_Event e;
         bool got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
         lastPump_ = std::chrono::steady_clock::now();
