@@ -3,7 +3,7 @@
 # seconds instead of waiting for the server for ever at full speed.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build dir}
+build=$(cd "${1:?build dir}" && pwd)
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
 done
