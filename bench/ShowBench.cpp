@@ -197,7 +197,7 @@ void WaitingWakeUps(const std::string& presenter, const fs::path& dir) {
     Child e = StartInPty(presenter, {});
     ReadBursts(e, 1000, 50);
     (void)!write(e.master, "\r", 1);
-    ReadBursts(e, 500, 50);
+    ReadBursts(e, 2500, 50);  // the speaker's device closes after two quiet seconds
     before = Switches(e.pid), beforeAll = Switches(e.pid, true);
     ReadBursts(e, 5000, 50);
     after = Switches(e.pid), afterAll = Switches(e.pid, true);

@@ -33,6 +33,7 @@ namespace {
 
 constexpr int StartupAnswerWaitMs = 300;
 constexpr int LinuxShiftLookMs = 50;
+constexpr std::uint64_t QuietCloseSpareMs = 100;
 constexpr unsigned KittyFlags = 31;
 
 ColourDepth DetectColourDepth() {
@@ -471,15 +472,17 @@ void TerminalBackend::PollInput(int timeoutMs) {
     unsigned shiftState = 0;
     bool watchShift = linuxConsole_ && timeoutMs != 0 && ReadLinuxShiftState(in_, shiftState);
     for (;;) {
-        // Closing the silent speaker takes a while: before the clock is read for the wait.
-        if (speaker_) speaker_->CloseWhenQuiet();
+        // Closing the silent speaker takes a while (tens of milliseconds): only in a wait that
+        // has the time, and before the clock is read for it.
+        if (speaker_ && (forever || deadline > NowMs() + QuietCloseSpareMs))
+            speaker_->CloseWhenQuiet();
         std::uint64_t now = NowMs();
         ReleaseAltLookWait(decoder_, now);
         int wait = forever ? -1 : now >= deadline ? 0 : static_cast<int>(deadline - now);
         int escape = MsUntilDecodeTimeout(decoder_, now);
         if (escape >= 0) wait = wait < 0 ? escape : std::min(wait, escape);
         if (watchShift) wait = wait < 0 ? LinuxShiftLookMs : std::min(wait, LinuxShiftLookMs);
-        if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet >= 0)
+        if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet > 0)
             wait = wait < 0 ? quiet : std::min(wait, quiet);
         KeyOutput keys;
         pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr std::uint64_t EndSignalLookMs = 250;
+constexpr std::uint64_t QuietCloseSpareMs = 100;
 
 // True for an OpenGL renderer drawn by the processor (Mesa's llvmpipe, as under Xvfb).
 bool OpenGlWithoutGpu(SDL_Renderer* renderer) {
@@ -455,15 +456,16 @@ void WindowBackend::PollInput(int timeoutMs) {
         TakeEndSignal();
         if (DrainEvents()) return;
         RefreshBlink();
-        // Closing the silent speaker takes a while: before the clock is read for the wait.
-        if (speaker_) speaker_->CloseWhenQuiet();
+        // Closing the silent speaker takes a while (tens of milliseconds): only in a wait that
+        // has the time, and before the clock is read for it.
+        if (speaker_ && until > NowMs() + QuietCloseSpareMs) speaker_->CloseWhenQuiet();
         std::uint64_t now = NowMs();
         if (now >= until) return;
         // A signal that ends the program is noted by its handler and does not wake the
         // window system's wait: it is looked at once a second at the latest.
         std::uint64_t wait = std::min<std::uint64_t>(until - now, EndSignalLookMs);
         if (BlinkMatters()) wait = std::min(wait, MsUntilBlinkChange(now));
-        if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet >= 0)
+        if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet > 0)
             wait = std::min(wait, static_cast<std::uint64_t>(quiet));
         SDL_Event e;
         bool got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
