@@ -27,6 +27,7 @@ struct ShowState {
     std::int16_t StepsLeft = -1;
     bool PictureShown = false;
     bool CommandOk = true;
+    std::uint64_t AskedMs = 0;  // spent with the closing questions: not the page's time
 };
 
 void ShowEnded(std::string_view message, std::string_view leftHint) {
@@ -89,11 +90,13 @@ bool StepToPage(ShowState& s) {
 // cannot leave: the closing questions are asked here, and the show goes on (without its
 // melody, which never outlives the program) when the user declines.
 void AnswerEndRequest(ShowState& s) {
+    std::uint64_t asked = ClockMs();
     ClearEndRequest();
     LeavePicture(s);
     SetMelody("");
     EndProgram();
     SetCursorShape(4);
+    s.AskedMs += ClockMs() - asked;
 }
 
 // True when a key decided the next page (Target set); other keys are dropped.
@@ -163,13 +166,12 @@ void RunShow(int startPage) {
                 timerRanOutAt = deadline;
                 break;
             }
-            if (State.AutoRun && EndRequested()) {
-                // The time spent with the closing questions is not the page's.
-                std::uint64_t asked = ClockMs();
-                AnswerEndRequest(s);
-                if (deadline != NoDeadline) deadline += ClockMs() - asked;
-            }
-            if (PollShowKey(s)) break;
+            if (State.AutoRun && EndRequested()) AnswerEndRequest(s);
+            bool decided = PollShowKey(s);
+            // The time spent with the closing questions is not the page's.
+            if (deadline != NoDeadline) deadline += s.AskedMs;
+            s.AskedMs = 0;
+            if (decided) break;
         }
     }
 }

@@ -113,6 +113,30 @@ TEST_F(ShowTest, TimersKeepTheClockAlongAChainOfPages) {
     EXPECT_LE(backend->now, 11515u);
 }
 
+// The closing questions that the window's close or the operator's chord bring up in a
+// show that visitors cannot leave take none of the page's time when the user declines.
+TEST_F(ShowTest, ClosingQuestionsTakeNoneOfThePagesTime) {
+    for (bool chord : {false, true}) {
+        SCOPED_TRACE(chord ? "operator's chord" : "end request");
+        backend->frames.clear();
+        State.AutoRun = 1;
+        State.ProjectSaved = 0;  // the first question comes, and Esc there declines
+        State.CurrentPage = 1;
+        ShowPage(1);
+        SetPage(1, "6=2");  // 1 s
+        PutOnPage(2, 10, 5, "Seite zwei");
+        std::uint64_t t = backend->now;
+        if (chord)
+            backend->Key(OperatorExitKey, t + 300);
+        else
+            backend->Event({ScriptEvent::EndRequest, 0, t + 300});
+        backend->Key(KeyEsc, t + 5300).Key(KeyEnter, t + 9000);
+        EXPECT_EQ(RunUntilHalt([] { RunShow(1); }), std::nullopt);
+        // 300 ms before the questions, 5 s with them, the other 700 ms after them.
+        EXPECT_EQ(TimeOf("Seite zwei"), static_cast<long long>(t + 6000));
+    }
+}
+
 // A page without a timer sleeps until a key comes, and the key it names shows the next
 // page at once; on a timer page the same, and the timer keeps its time meanwhile.
 TEST_F(ShowTest, AWaitingPageSleepsUntilAKeyAndAnswersItAtOnce) {
