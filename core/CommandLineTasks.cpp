@@ -34,7 +34,7 @@ bool IsHtmlName(const CountedString& name) {
 int ExportHtml(const CountedString& project, const CountedString& output) {
     InitProgramState();
     HtmlExportResult result;
-    bool done = ExportShowHtml(project, ToFileSystemName(output), FindWebPlayer(), result);
+    bool done = ExportShowHtml(project, output, FindWebPlayer(), result);
     for (const std::string& w : result.warnings)
         std::fprintf(stderr, "presenter: Warnung: %s\n", w.c_str());
     if (!done) std::fprintf(stderr, "presenter: %s\n", result.error.c_str());

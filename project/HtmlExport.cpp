@@ -1,14 +1,14 @@
 #include "project/HtmlExport.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/FileReplacement.h"
 #include "project/ProjectFileNames.h"
 #include "runner/PageCommands.h"
 #include "state/ProgramState.h"
@@ -19,6 +19,19 @@ namespace fs = std::filesystem;
 
 // Where the exported page puts the show's data; the player reads it before it starts.
 constexpr std::string_view ShowMarker = "<!--PRESENTER-SHOW-->";
+
+// The folder of the project inside the page, which is also the page's current folder: a
+// shared file names no folder of the author's disk, and the page commands' relative names
+// find their files there as they do beside the project.
+constexpr std::string_view PageFolder = "/show";
+
+// Where the page keeps a file that a page command names: an absolute name as written, a
+// relative one from the show's folder.
+std::string PagePath(const CountedString& argument) {
+    std::string name = ToFileSystemName(argument);
+    if (!name.empty() && name[0] == '/') return name;
+    return (fs::path(PageFolder) / name).lexically_normal().string();
+}
 
 bool ReadBytes(const std::string& path, std::string& data) {
     std::ifstream in(path, std::ios::binary);
@@ -85,7 +98,7 @@ std::string FindWebPlayer() {
     return {};
 }
 
-bool ExportShowHtml(const CountedString& projectName, const std::string& htmlPath,
+bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlName,
                     const std::string& playerPath, HtmlExportResult& result) {
     const std::string projectPath = ToFileSystemName(ExpandFileName(projectName));
     CountedString firstLine;
@@ -116,8 +129,10 @@ bool ExportShowHtml(const CountedString& projectName, const std::string& htmlPat
     // The files of page commands are found as the show finds them, from the project's folder.
     const CountedString previousName = State.ProjectFileName;
     State.ProjectFileName = projectName;
-    std::vector<EmbeddedFile> files{{projectPath, project}};
-    std::set<std::string> embedded{projectPath};
+    const std::string projectFile = fs::path(projectPath).filename().string();
+    const std::string pageProject = std::string(PageFolder) + "/" + projectFile;
+    std::vector<EmbeddedFile> files{{pageProject, project}};
+    std::set<std::string> embedded{pageProject};
     bool music = false;
     int pages =
         static_cast<int>(std::min<std::size_t>(project.size() / ProjectRecordSize, MaxPages));
@@ -130,10 +145,11 @@ bool ExportShowHtml(const CountedString& projectName, const std::string& htmlPat
         if (kind == SoundCommand && page == 1 && !argument.empty()) music = true;
         if ((kind != PictureCommand && kind != ProgramCommand) || argument.empty()) continue;
         std::string path = ToFileSystemName(ExpandFileName(PageCommandFile(argument)));
+        std::string pagePath = PagePath(argument);
         if (kind == ProgramCommand) {
             // The one program the page has is chatter; its file stands for it.
             if (fs::path(path).filename() == "chatter") {
-                if (embedded.insert(path).second) files.push_back({path, {}, true});
+                if (embedded.insert(pagePath).second) files.push_back({pagePath, {}, true});
             } else {
                 result.warnings.push_back(PageLabel(page) +
                                           "PROGRAMMDATEI:" + cp437::ToUtf8(argument) +
@@ -147,40 +163,26 @@ bool ExportShowHtml(const CountedString& projectName, const std::string& htmlPat
                                       " nicht gefunden");
             continue;
         }
-        if (embedded.insert(path).second) files.push_back({path, picture});
+        if (embedded.insert(pagePath).second) files.push_back({pagePath, picture});
     }
 
     State.ProjectFileName = previousName;
-    CountedString here = CurrentDirectory();
-    IoResult();
     std::string show =
-        "<script>window.PresenterShow = {\n folder: " + JsString(ToFileSystemName(here)) +
-        ",\n arguments: [" + JsString(ToFileSystemName(projectName)) +
-        "],\n music: " + (music ? "true" : "false") + ",\n files: [\n";
+        "<script>window.PresenterShow = {\n folder: " + JsString(std::string(PageFolder)) +
+        ",\n arguments: [" + JsString(projectFile) + "],\n music: " + (music ? "true" : "false") +
+        ",\n files: [\n";
     for (const EmbeddedFile& f : files)
         show += "  {path: " + JsString(f.path) + (f.program ? ", mode: 493" : "") + ", data: \"" +
                 Base64(f.data) + "\"},\n";
     show += " ]};</script>";
     player.replace(marker, ShowMarker.size(), show);
 
-    // Written beside the target and renamed when complete: a failure leaves nothing.
-    std::string temporary = htmlPath + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(player.data(), static_cast<std::streamsize>(player.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            result.error = htmlPath + ": kann nicht geschrieben werden";
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, htmlPath, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        result.error = htmlPath + ": kann nicht geschrieben werden";
+    // A new file of our own beside the target, renamed over it when complete: a failure
+    // leaves nothing, and nothing is written through a name we did not create.
+    FileReplacement out;
+    if (!out.Begin(htmlName) || !out.Write(0, player.data(), player.size()) || !out.Commit("")) {
+        IoResult();
+        result.error = cp437::ToUtf8(htmlName) + ": kann nicht geschrieben werden";
         return false;
     }
     return true;

@@ -19,8 +19,9 @@ struct HtmlExportResult {
     std::vector<std::string> warnings;  // pages whose command cannot work in the browser
 };
 
-// Writes htmlPath (UTF-8) from the project named as on the command line (CP437, resolved
-// against the current folder as the program resolves it) and the player file. Nothing is
-// left behind when it fails.
-bool ExportShowHtml(const CountedString& projectName, const std::string& htmlPath,
+// Writes htmlName (CP437) from the project named as on the command line (CP437, resolved
+// against the current folder as the program resolves it) and the player file. Inside the
+// page the project and the files of its page commands stand in a folder of the show's
+// own, so the file names no folder of the author's. Nothing is left behind when it fails.
+bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlName,
                     const std::string& playerPath, HtmlExportResult& result);

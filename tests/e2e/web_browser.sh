@@ -41,6 +41,10 @@ mkdir "$work/show"
 "$presenter" --export "$work/show/demo.html" "$build/demo/DEMO.ZOK" 2> "$work/err" ||
     fail "the demo cannot be exported: $(cat "$work/err")"
 [ "$(ls -A "$work/show")" = demo.html ] || fail "the export left more than one file: $(ls -A "$work/show")"
+# A shared show names no folder of the author's disk.
+for folder in "$work" "$build"; do
+    ! grep -qF "$folder" "$work/show/demo.html" || fail "the exported show names the folder $folder"
+done
 # Page 1 as the PNG export draws it, as raw pixels for the comparison with the canvas.
 if "$presenter" --export "$work/page1.png" --page 1 "$build/demo/DEMO.ZOK" 2> "$work/err"; then
     convert "png:$work/page1.png" -depth 8 "rgb:$work/page1.rgb" 2> "$work/err" ||
