@@ -84,6 +84,9 @@ bool WindowBackend::Open(const ConsoleFont& font) {
                                              SDL_TEXTUREACCESS_STREAMING, GraphicsWidth,
                                              GraphicsHeight));
     if (!textTexture_ || !graphicsTexture_) return false;
+    SDL_RendererInfo info;
+    softwareRenderer_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_StartTextInput();
     speaker_ = std::make_unique<Speaker>();
     return true;
@@ -93,6 +96,7 @@ void WindowBackend::Shutdown() {
     speaker_.reset();
     textTexture_.reset();
     graphicsTexture_.reset();
+    scaledTexture_.reset();
     renderer_.reset();
     window_.reset();
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -212,7 +216,56 @@ bool WindowBackend::UpdateText(const ScreenImage& screen, TextCursor cursor, boo
                   (lastRow - firstRow + 1) * GlyphHeight};
     SDL_UpdateTexture(textTexture_.get(), &rows, text_.Pixels() + rows.y * TextWidth,
                       TextWidth * 4);
+    dirtyFirst_ = std::min(dirtyFirst_, rows.y);
+    dirtyLast_ = std::max(dirtyLast_, rows.y + rows.h - 1);
     return true;
+}
+
+bool WindowBackend::ScaleTextHere(int w, int h, const FrameRect& r) const {
+    return softwareRenderer_ && r.Integer && r.W > 0 && r.H > 0 && r.X >= 0 && r.Y >= 0 &&
+           r.X + r.W <= w && r.Y + r.H <= h;
+}
+
+void WindowBackend::ShowScaledText(int w, int h, const FrameRect& r) {
+    bool fresh = !scaledTexture_ || w != scaledW_ || h != scaledH_ || r.X != scaledRect_.X ||
+                 r.Y != scaledRect_.Y || r.W != scaledRect_.W || r.H != scaledRect_.H;
+    if (fresh) {
+        scaledTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STREAMING, w, h));
+        if (!scaledTexture_) {
+            softwareRenderer_ = false;  // the renderer scales, as it does elsewhere
+            ShowFrame();
+            return;
+        }
+        scaledPixels_.assign(static_cast<std::size_t>(w) * h, 0xFF000000u);
+        scaledW_ = w, scaledH_ = h, scaledRect_ = r;
+        dirtyFirst_ = 0, dirtyLast_ = TextHeight - 1;
+    }
+    // Each window row shows one text row (whole pixels across, the nearest row down).
+    const std::uint32_t* text = text_.Pixels();
+    int first = -1, last = -1;
+    for (int y = 0; y < r.H; ++y) {
+        int sy = static_cast<int>(static_cast<long>(y) * TextHeight / r.H);
+        if (sy < dirtyFirst_ || sy > dirtyLast_) continue;
+        std::uint32_t* out = scaledPixels_.data() + static_cast<std::size_t>(r.Y + y) * w + r.X;
+        const std::uint32_t* in = text + static_cast<std::size_t>(sy) * TextWidth;
+        int k = r.W / TextWidth;
+        for (int x = 0; x < TextWidth; ++x)
+            for (int i = 0; i < k; ++i) *out++ = in[x];
+        if (first < 0) first = y;
+        last = y;
+    }
+    dirtyFirst_ = TextHeight, dirtyLast_ = -1;
+    if (fresh) {
+        SDL_UpdateTexture(scaledTexture_.get(), nullptr, scaledPixels_.data(), w * 4);
+    } else if (first >= 0) {
+        SDL_Rect band{0, r.Y + first, w, last - first + 1};
+        SDL_UpdateTexture(scaledTexture_.get(), &band,
+                          scaledPixels_.data() + static_cast<std::size_t>(band.y) * w, w * 4);
+    }
+    SDL_RenderCopy(renderer_.get(), scaledTexture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_.get());
+    ++framesShown_;
 }
 
 void WindowBackend::ShowFrame() {
@@ -221,10 +274,18 @@ void WindowBackend::ShowFrame() {
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     bool graphics = showingGraphics_;
     FrameRect r = PlaceFrame(w, h, graphics ? GraphicsWidth : TextWidth);
+    if (!graphics && ScaleTextHere(w, h, r)) {
+        ShowScaledText(w, h, r);
+        return;
+    }
     SDL_Texture* t = graphics ? graphicsTexture_.get() : textTexture_.get();
     SDL_SetTextureScaleMode(t, r.Integer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
+    // The bars beside a frame that does not fill the window are black; a frame that fills
+    // it covers every pixel, and the clearing would be work for nothing.
+    if (r.X != 0 || r.Y != 0 || r.W != w || r.H != h) {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+    }
     SDL_Rect dst{r.X, r.Y, r.W, r.H};
     SDL_RenderCopy(renderer_.get(), t, nullptr, &dst);
     SDL_RenderPresent(renderer_.get());
