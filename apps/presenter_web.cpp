@@ -8,6 +8,12 @@
 #include "platform/Dos.h"
 #include "platform/LineConsole.h"
 #include "platform/web/WebBackend.h"
+#include "state/ProgramState.h"
+
+// The page asks before it is left while the project has unsaved work.
+extern "C" EMSCRIPTEN_KEEPALIVE int presenter_unsaved() {
+    return State.ProjectSaved ? 0 : 1;
+}
 
 int main(int argc, char** argv) {
     SetProgramArguments(argc, argv);

@@ -314,6 +314,16 @@ async function editor(browser, downloads) {
   await page.keyboard.press('Escape');
   text = await waitText(page, (t) => t.startsWith('Bleibt') && !t.includes('kein Projekt'));
   check(text.startsWith('Bleibt'), 'nothing of the page is lost: ' + text.split('\n')[0]);
+
+  // Leaving the tab with unsaved work asks first, and staying keeps the page.
+  const asked = new Promise((resolve) => {
+    page.once('dialog', async (d) => { const type = d.type(); await d.dismiss(); resolve(type); });
+    setTimeout(() => resolve('no question'), 3000);
+  });
+  page.evaluate(() => location.reload()).catch(() => {});
+  check((await asked) === 'beforeunload', 'leaving the page with unsaved work asks first');
+  text = await waitText(page, (t) => t.startsWith('Bleibt'));
+  check(text.startsWith('Bleibt'), 'the page stays when the user stays');
   await page.close();
 }
 
