@@ -85,6 +85,13 @@ for program in presenter chatter; do
     [ "$out" = "$program $version" ] || fail "$program --version does not print $version"
 done
 
+# The demo as one HTML file, made by the installed program with the installed player.
+in_root sh -c 'cd /tmp && presenter --export /tmp/demo.html /usr/share/presenter/DEMO.ZOK' ||
+    fail "the installed program cannot export the demo as HTML"
+grep -q "window.PresenterShow" "$root/tmp/demo.html" 2>/dev/null ||
+    fail "the exported demo holds no show"
+echo "the demo exported as HTML: $(stat -c %s "$root/tmp/demo.html" 2>/dev/null || echo 0) bytes"
+
 # The demo in tmux inside the root, played from the installed paths.
 sock=/tmp/presenter-trial
 t() { in_root tmux -u -S "$sock" "$@"; }
