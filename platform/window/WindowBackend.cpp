@@ -263,7 +263,13 @@ void WindowBackend::ShowScaledText(int w, int h, const FrameRect& r) {
         SDL_UpdateTexture(scaledTexture_.get(), &band,
                           scaledPixels_.data() + static_cast<std::size_t>(band.y) * w, w * 4);
     }
-    SDL_RenderCopy(renderer_.get(), scaledTexture_.get(), nullptr, nullptr);
+    if (fresh || wholeCopy_) {
+        SDL_RenderCopy(renderer_.get(), scaledTexture_.get(), nullptr, nullptr);
+        wholeCopy_ = false;
+    } else if (first >= 0) {
+        SDL_Rect band{0, r.Y + first, w, last - first + 1};
+        SDL_RenderCopy(renderer_.get(), scaledTexture_.get(), &band, &band);
+    }
     SDL_RenderPresent(renderer_.get());
     ++framesShown_;
 }
@@ -288,6 +294,7 @@ void WindowBackend::ShowFrame() {
     }
     SDL_Rect dst{r.X, r.Y, r.W, r.H};
     SDL_RenderCopy(renderer_.get(), t, nullptr, &dst);
+    wholeCopy_ = true;  // the window's surface no longer holds the scaled text
     SDL_RenderPresent(renderer_.get());
     ++framesShown_;
 }
@@ -363,6 +370,7 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    wholeCopy_ = true;
                     if (shownMode_ != -1 || child_) ShowFrame();
                     break;
                 default:

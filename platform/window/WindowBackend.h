@@ -98,6 +98,9 @@ class WindowBackend : public Backend {
     int scaledW_ = 0, scaledH_ = 0;
     FrameRect scaledRect_{};
     int dirtyFirst_ = 0, dirtyLast_ = TextHeight - 1;  // text pixel rows not yet scaled
+    // The software renderer draws into the window's own surface, which keeps what was
+    // drawn: only changed rows are copied, except after the window was exposed or resized.
+    bool wholeCopy_ = true;
     std::unique_ptr<Speaker> speaker_;
     bool videoUp_ = false;
     KeyInput keys_;
