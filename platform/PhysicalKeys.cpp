@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Console.h"
+#include "platform/KeyQueue.h"
 
 namespace {
 
@@ -204,4 +205,10 @@ BiosKey BiosKeyOf(int usage, const KeyModifiers& m, char layoutLetter) {
             return k;
         }
     return {};  // printable keys arrive as text
+}
+
+void QueueBiosKey(const BiosKey& key) {
+    if (key.kind == BiosKey::Plain) PushKey(key.value);
+    if (key.kind == BiosKey::Extended) PushExtendedKey(key.value);
+    if (key.ctrlBreak) SignalCtrlBreak();
 }

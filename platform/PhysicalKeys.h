@@ -40,3 +40,7 @@ struct BiosKey {
 // puts on the key (0 when none): Ctrl+letter follows the layout, Alt+letter the key's place.
 // F11 is no key of the program: it switches the display's fullscreen.
 BiosKey BiosKeyOf(int usage, const KeyModifiers& mods, char layoutLetter = 0);
+
+// Puts a Plain or Extended key into the key queue, and signals Ctrl-Break with it; None and
+// Fullscreen are the backend's own to handle.
+void QueueBiosKey(const BiosKey& key);

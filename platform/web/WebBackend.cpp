@@ -286,14 +286,10 @@ class WebBackend : public Backend {
             case BiosKey::Fullscreen:
                 web_fullscreen();
                 return false;
-            case BiosKey::Plain:
-                PushKey(k.value);
-                break;
-            case BiosKey::Extended:
-                PushExtendedKey(k.value);
+            default:
                 break;
         }
-        if (k.ctrlBreak) SignalCtrlBreak();
+        QueueBiosKey(k);
         swallowText_ = k.swallowText;
         return true;
     }

@@ -34,14 +34,10 @@ bool KeyInput::KeyDown(const SDL_Keysym& key, bool& fullscreenToggle) {
         case BiosKey::Fullscreen:
             fullscreenToggle = true;
             return false;
-        case BiosKey::Plain:
-            PushKey(k.value);
-            break;
-        case BiosKey::Extended:
-            PushExtendedKey(k.value);
+        default:
             break;
     }
-    if (k.ctrlBreak) SignalCtrlBreak();
+    QueueBiosKey(k);
     swallowText_ = k.swallowText;
     return true;
 }
