@@ -7,6 +7,8 @@ packages=(build-essential cmake pkg-config clang libsdl2-dev libvterm-dev libcha
           xdotool x11-utils python3 desktop-file-utils ansilove kitty xterm mlterm)
 # The window's font (Terminus, code page 437); the browser build and its tests.
 packages+=(xfonts-terminus-dos emscripten nodejs chromium)
+# The browser tests' driver comes from npm: Debian's, where the machine has none of its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [ "${1:-}" = --package ]; then
     packages+=(debhelper dpkg-dev fakeroot lintian appstream debootstrap)
 fi
