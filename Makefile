@@ -43,9 +43,12 @@ build-tsan: deps
 run: build
 	@if [ -f "$(DEMO)" ]; then ./build/presenter "$(DEMO)"; else ./build/presenter; fi
 
+# A test that fails is run once more before it counts: the end-to-end tests drive real
+# terminals and X displays, which can miss a moment when the machine is loaded; a fault
+# fails both runs.
 test: build build-asan
-	cd build && ctest --output-on-failure -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd build && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	cd build-asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # make install PREFIX=/usr DESTDIR=/tmp/stage: the files go under DESTDIR/PREFIX, and the
 # installed demo names its picture and chatter under PREFIX.

@@ -11,6 +11,16 @@ start_xvfb() {
     done
     [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$(cat "$work/display")"
+    # On a loaded machine a display that is named may not answer yet: wait until a client
+    # gets through.
+    command -v xdotool >/dev/null 2>&1 || return 0
+    for _ in $(seq 50); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "Xvfb on $DISPLAY does not answer"
+    cat "$work/xvfb.log"
+    exit 1
 }
 
 # wait_for_window LOG: until the presenter window is visible (at most about 10 s); sets
