@@ -202,6 +202,17 @@ bool FileTime(const CountedString& path, std::uint32_t& time) {
     return found;
 }
 
+// The end of every loading: page 1 with the cursor at its start, and the progress window
+// kept one second more after the last page, so that it can be read.
+void EndLoading(Window& progress, RecordFile& file) {
+    State.CurrentPage = 1;
+    State.CursorCol = 1;
+    State.CursorRow = 1;
+    Delay(1000);
+    CloseWindow(progress);
+    file.Close();
+}
+
 // The recovery file's pages replace the project's; the project keeps its name, unsaved.
 void LoadRecoveryFile(const CountedString& recovery) {
     RecordFile file;
@@ -215,12 +226,7 @@ void LoadRecoveryFile(const CountedString& recovery) {
     ReleasePages();
     ReadPages(file, progress);
     readingPages = false;
-    State.CurrentPage = 1;
-    State.CursorCol = 1;
-    State.CursorRow = 1;
-    Delay(1000);
-    CloseWindow(progress);
-    file.Close();
+    EndLoading(progress, file);
     if (State.PageCount == 0) StartWithBlankPage();
     State.ProjectSaved = 0;
     loadedRecovery = recovery;
@@ -289,12 +295,7 @@ bool LoadProject(bool replace) {
         State.ProjectFileName = ArtProjectName(State.ProjectFileName);
         State.ProjectSaved = 0;
     }
-    State.CurrentPage = 1;
-    State.CursorCol = 1;
-    State.CursorRow = 1;
-    Delay(1000);
-    CloseWindow(progress);
-    file.Close();
+    EndLoading(progress, file);
     if (State.PageCount == 0) {
         // Nothing could be read: a project keeps at least one page, and no show starts.
         if (State.AutoRun) {
