@@ -3,13 +3,16 @@
 //   - the CPU time it takes while waiting for a key for 5 s (in ReadKey, and polling as the
 //     main loop does with KeyPressed and AltHeld),
 //   - the bytes written when one cell changes (in the attribute in force, and in another),
-//     and per cell of a colour brush stroke.
+//     and per cell of a colour brush stroke;
+// each as a terminal that does not name its colours, and as one that does (as xterm and
+// kitty answer OSC 4, here with a palette that takes what is set).
 // Usage: terminal_bench [path to terminal_probe]
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +25,40 @@ namespace {
 
 int master = -1;
 pid_t child = -1;
+bool answerPalette = false;
+std::string palette[16];
 
-// Reads everything the program writes until it has been quiet for quietMs; answers the
-// device attributes query so that start-up does not wait.
+// Answers the questions in what the program wrote: the device attributes, and the palette's
+// colours where the terminal names them (setting them too). Keeps an unfinished tail.
+void Answer(std::string& seen) {
+    std::string reply;
+    std::size_t done = 0;
+    for (std::size_t at = 0; at < seen.size(); ++at) {
+        if (seen.compare(at, 3, "\x1b[c") == 0) {
+            reply += "\x1b[?62;22c";
+            done = at + 3;
+        } else if (seen.compare(at, 4, "\x1b]4;") == 0) {
+            std::size_t end = seen.find("\x1b\\", at);
+            if (end == std::string::npos) break;
+            std::string body = seen.substr(at + 4, end - at - 4);
+            std::size_t semi = body.find(';');
+            int index = std::atoi(body.c_str());
+            std::string spec = body.substr(semi + 1);
+            if (answerPalette && index >= 0 && index < 16) {
+                if (spec == "?")
+                    reply += "\x1b]4;" + std::to_string(index) + ";" + palette[index] + "\x1b\\";
+                else
+                    palette[index] = spec;
+            }
+            done = at = end + 1;
+        }
+    }
+    if (!reply.empty()) (void)!write(master, reply.data(), reply.size());
+    seen.erase(0, std::max(done, seen.size() > 64 ? seen.size() - 64 : 0));
+}
+
+// Reads everything the program writes until it has been quiet for quietMs, answering its
+// questions so that start-up does not wait.
 std::size_t Drain(int quietMs) {
     std::size_t total = 0;
     std::string seen;
@@ -36,11 +70,7 @@ std::size_t Drain(int quietMs) {
         if (n <= 0) return total;
         total += static_cast<std::size_t>(n);
         seen.append(buf, static_cast<std::size_t>(n));
-        if (seen.find("\x1b[c") != std::string::npos) {
-            (void)!write(master, "\x1b[?62;22c", 9);
-            seen.clear();
-        }
-        if (seen.size() > 16) seen.erase(0, seen.size() - 16);
+        Answer(seen);
     }
 }
 
@@ -71,7 +101,9 @@ double CpuWhileWaiting(double seconds) {
 }
 
 // One run of the probe; the CPU figures only where measureCpu.
-int RunProbe(const std::string& probe, bool truecolor, bool measureCpu) {
+int RunProbe(const std::string& probe, bool truecolor, bool measureCpu, bool namesColours) {
+    answerPalette = namesColours;
+    for (std::string& p : palette) p = "rgb:cdcd/0000/0000";
     winsize ws{};
     ws.ws_col = 100;
     ws.ws_row = 30;
@@ -92,7 +124,7 @@ int RunProbe(const std::string& probe, bool truecolor, bool measureCpu) {
         _exit(127);
     }
     const char* depth = truecolor ? "truecolor" : "256 colours";
-    std::printf("%s:\n", depth);
+    std::printf("%s%s:\n", depth, namesColours ? ", a terminal that names its colours" : "");
     std::printf("  first frame (whole page): %zu bytes\n", Drain(500));
     if (measureCpu) {
         std::printf("  CPU while waiting in ReadKey for 5 s: %.3f %% of a core\n",
@@ -136,7 +168,8 @@ int RunProbe(const std::string& probe, bool truecolor, bool measureCpu) {
 
 int main(int argc, char** argv) {
     std::string probe = argc > 1 ? argv[1] : PRESENTER_BINARY_DIR "/terminal_probe";
-    int a = RunProbe(probe, true, true);
-    int b = RunProbe(probe, false, false);
-    return a || b;
+    int a = RunProbe(probe, true, true, false);
+    int b = RunProbe(probe, false, false, false);
+    int c = RunProbe(probe, true, false, true);
+    return a || b || c;
 }

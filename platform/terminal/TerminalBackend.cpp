@@ -26,6 +26,7 @@
 #include "platform/terminal/TerminalClipboard.h"
 #include "platform/terminal/TerminalFrame.h"
 #include "platform/terminal/TerminalKeys.h"
+#include "platform/terminal/TerminalPalette.h"
 #include "platform/terminal/TerminalPicture.h"
 #include "platform/terminal/TerminalSignals.h"
 
@@ -107,7 +108,9 @@ class TerminalBackend : public Backend {
     void EnterScreen();
     std::string LeaveSequence() const;
     void LeaveScreen();
-    void QueryKeyboardProtocol();
+    void QueryTerminal();
+    void AskTerminal(const std::string& queries, KeyOutput& early);
+    void TakePalette(KeyOutput& early);
     bool WaitForRoom();
     bool gaveUp_ = false;  // the user ended the wait for a larger terminal
     void ReadSize();
@@ -122,6 +125,9 @@ class TerminalBackend : public Backend {
     termios original_{}, raw_{};
     bool active_ = false;  // raw mode and the alternate screen are ours
     bool linuxConsole_ = false;
+    // The terminal shows the VGA colours we set; its own are given back on the way out.
+    bool paletteOwned_ = false;
+    PaletteAnswers originalPalette_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
     KeyDecoder decoder_;
@@ -177,7 +183,7 @@ bool TerminalBackend::Start() {
     activeTerminal = this;
     SetExitRestore(RestoreActiveTerminal);
     EnterScreen();
-    if (!linuxConsole_) QueryKeyboardProtocol();
+    if (!linuxConsole_) QueryTerminal();
     decoder_.exactElsewhere = linuxConsole_;
     // The environment may not tell a terminal that draws sixels (xterm as a VT340); its
     // answer to the device attributes query does.
@@ -249,6 +255,7 @@ void TerminalBackend::EnterScreen() {
     std::string enter = "\x1b[?1049h\x1b[?7l\x1b[?25l";
     enter += MouseAndPasteOn;
     if (decoder_.kittyKeys) enter += "\x1b[>" + std::to_string(KittyFlags) + "u";
+    if (paletteOwned_) enter += PaletteSetVga();
     WriteAll(out_, enter);
     active_ = true;
     SetTerminalResetString(LeaveSequence());
@@ -257,6 +264,7 @@ void TerminalBackend::EnterScreen() {
 
 std::string TerminalBackend::LeaveSequence() const {
     std::string s(MouseAndPasteOff);
+    if (paletteOwned_) s += PaletteRestore(originalPalette_);
     if (decoder_.kittyKeys) s += "\x1b[<u";  // pop our flags while still on the alternate screen
     if (pictureForm_ == PictureForm::Kitty) s += KittyDeleteImages;
     s += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
@@ -282,11 +290,22 @@ void TerminalBackend::Shutdown() {
     if (activeTerminal == this) activeTerminal = nullptr;
 }
 
-// Kitty's keyboard protocol: flags answer before the device attributes where the terminal
-// has it; no flags answer means it has not.
-void TerminalBackend::QueryKeyboardProtocol() {
-    WriteAll(out_, "\x1b[?u\x1b[c");
+// The start-up questions: kitty's keyboard flags and the palette's colours, where the
+// terminal has them, answer before the device attributes, which every terminal answers.
+void TerminalBackend::QueryTerminal() {
     KeyOutput early;
+    const char* term = std::getenv("TERM");
+    bool linuxTerm = term && std::strncmp(term, "linux", 5) == 0;  // prints unknown strings
+    AskTerminal((linuxTerm ? std::string() : PaletteQuery()) + "\x1b[?u", early);
+    decoder_.kittyKeys = decoder_.kittyAnswered;
+    if (decoder_.deviceAttributesAnswered && AllAnswered(decoder_.paletteAnswers))
+        TakePalette(early);
+    Deliver(early);  // whatever was typed meanwhile
+}
+
+void TerminalBackend::AskTerminal(const std::string& queries, KeyOutput& early) {
+    decoder_.deviceAttributesAnswered = false;
+    WriteAll(out_, queries + "\x1b[c");
     std::uint64_t until = NowMs() + StartupAnswerWaitMs;
     while (!decoder_.deviceAttributesAnswered) {
         std::uint64_t now = NowMs();
@@ -299,8 +318,22 @@ void TerminalBackend::QueryKeyboardProtocol() {
         DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(), early);
         while (DecoderHasWaitingInput(decoder_)) DecodeInput(decoder_, {}, NowMs(), early);
     }
-    decoder_.kittyKeys = decoder_.kittyAnswered;
-    Deliver(early);  // whatever was typed meanwhile
+}
+
+// A terminal that names its colours gets the VGA ones, and is asked again to be sure; one
+// that keeps its own (or stops answering) has them back at once and gets 24-bit colours.
+void TerminalBackend::TakePalette(KeyOutput& early) {
+    originalPalette_ = decoder_.paletteAnswers;
+    decoder_.paletteAnswers = {};
+    paletteOwned_ = true;  // from here on every way out gives the colours back
+    SetTerminalResetString(LeaveSequence());
+    AskTerminal(PaletteSetVga() + PaletteQuery(), early);
+    if (!decoder_.deviceAttributesAnswered || !ShowsVga(decoder_.paletteAnswers)) {
+        WriteAll(out_, PaletteRestore(originalPalette_));
+        paletteOwned_ = false;
+        SetTerminalResetString(LeaveSequence());
+    }
+    frame_.vgaPalette = paletteOwned_;
 }
 
 void TerminalBackend::ReadSize() {

@@ -197,7 +197,8 @@ std::string RenderFrame(FrameWriter& w, const ScreenImage& screen, const CursorS
                 int at = CellOffset(k, row);
                 Byte attr = screen[at + 1];
                 if (w.pen != attr) {
-                    out += AttributeSequence(w.depth, w.pen, attr);
+                    out += AttributeSequence(w.vgaPalette ? ColourDepth::Colours16 : w.depth, w.pen,
+                                             attr);
                     w.pen = attr;
                 }
                 cp437::AppendUtf8(out, cp437::Glyphs[screen[at]]);

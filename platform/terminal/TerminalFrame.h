@@ -1,7 +1,8 @@
 // The text page as terminal output: the bytes that bring the terminal from what it shows to
-// the new screen, writing only changed cells, as Unicode glyphs in exact VGA colours (or
-// the nearest of 256 or 16), with blink, the cursor's place, shape and visibility. Pure
-// over byte buffers; the backend writes the result in one piece.
+// the new screen, writing only changed cells, as Unicode glyphs in exact VGA colours (24-bit,
+// or the terminal's 16 when they have been set to the VGA ones; else the nearest of 256 or
+// 16), with blink, the cursor's place, shape and visibility. Pure over byte buffers; the
+// backend writes the result in one piece.
 #pragma once
 
 #include <array>
@@ -26,6 +27,7 @@ struct FrameWriter {
     int originCol = 1, originRow = 1;  // terminal position (1-based) of page cell (1,1)
     int termCols = 80, termRows = 25;
     bool linuxCursor = false;  // the Linux console sets the cursor shape its own way
+    bool vgaPalette = false;   // the terminal's 16 colours are the VGA ones: the short forms
 
     bool valid = false;  // false: the terminal content is unknown, everything is written
     ScreenImage shown{};

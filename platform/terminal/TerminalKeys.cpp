@@ -505,10 +505,14 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
             return Parse::Incomplete;
         }
         if (n == 'P' || n == ']' || n == '_') {
-            // Strings (answers, graphics replies): up to ST or BEL, dropped whole.
+            // Strings (answers, graphics replies): up to ST or BEL; the palette's answers
+            // are kept, the rest dropped whole.
             for (std::size_t i = 2; i < s.size(); ++i) {
-                if (s[i] == '\a' || (s[i] == '\\' && s[i - 1] == '\x1b') || i >= MaxString) {
+                bool bel = s[i] == '\a', st = s[i] == '\\' && s[i - 1] == '\x1b';
+                if (bel || st || i >= MaxString) {
                     used = i + 1;
+                    if (n == ']' && (bel || st))
+                        TakePaletteAnswer(s.substr(2, i - 2 - (st ? 1 : 0)), d.paletteAnswers);
                     return Parse::Done;
                 }
             }

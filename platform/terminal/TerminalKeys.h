@@ -10,6 +10,7 @@
 
 #include "platform/InputEvents.h"
 #include "platform/Types.h"
+#include "platform/terminal/TerminalPalette.h"
 
 struct KeyDecoder {
     std::string pending;  // the start of a sequence whose end has not arrived yet
@@ -51,6 +52,7 @@ struct KeyDecoder {
     bool deviceAttributesAnswered = false;
     // The device attributes name sixel graphics (attribute 4, after the terminal's class).
     bool sixelAnnounced = false;
+    PaletteAnswers paletteAnswers;  // the colours the terminal named (OSC 4)
 };
 
 // What one piece of input gave.

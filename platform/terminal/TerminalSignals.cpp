@@ -12,7 +12,7 @@ namespace {
 
 int ttyFd = -1;
 termios originalModes{};
-char resetBytes[256];
+char resetBytes[1024];  // the palette given back takes some 450 of them
 volatile sig_atomic_t resetLength = 0;
 volatile sig_atomic_t restoreActive = 0;
 int signalPipe[2] = {-1, -1};

@@ -3,11 +3,13 @@
 # names its sixels only in its answer to the device attributes query, and gets the picture
 # as sixels, at the page's place (not the screen's corner), in the frame's colours, with the
 # page back after it. mlterm (sixels) and kitty (its own graphics) the same where they are
-# installed. With GRAPHICS_SHOTS=folder the screenshots are kept.
+# installed. Each of them names its colours when asked: the page shows the exact VGA colours
+# (set in the terminal's palette), and the terminal has its own colours back afterwards.
+# With GRAPHICS_SHOTS=folder the screenshots are kept.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
 build=$(cd "${1:?build dir}" && pwd)
-for tool in Xvfb xdotool import convert script xterm; do
+for tool in Xvfb xdotool import convert script xterm python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
 done
 probe="$build/terminal_probe"
@@ -46,12 +48,13 @@ try() {
     name=$1
     local class=$2
     shift 2
-    rm -f "$work/typescript"
-    "$@" script -q -f -c "env PRESENTER_DISPLAY=terminal '$probe' wait" "$work/typescript" \
-        >"$work/$name.log" 2>&1 &
+    rm -f "$work/typescript" "$work/palette"
+    local ask="python3 '$(dirname "$0")/palette_query.py' '$work/palette'"
+    "$@" script -q -f -c "$ask; env PRESENTER_DISPLAY=terminal '$probe' wait; $ask" \
+        "$work/typescript" >"$work/$name.log" 2>&1 &
     term_pid=$!
     window=""
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         window=$(xdotool search --onlyvisible --class "$class" 2>/dev/null | head -1)
         [ -n "$window" ] && grep -q "Terminal-Probe" "$work/typescript" 2>/dev/null && break
         sleep 0.1
@@ -66,6 +69,7 @@ try() {
     sleep 1
     import -window "$window" "$work/$name-page.png"
     xdotool type q
+    for _ in $(seq 50); do [ "$(wc -l <"$work/palette")" -ge 2 ] && break; sleep 0.1; done
     for _ in $(seq 50); do kill -0 "$term_pid" 2>/dev/null || break; sleep 0.1; done
     kill "$term_pid" 2>/dev/null
     wait "$term_pid" 2>/dev/null
@@ -83,6 +87,17 @@ try() {
     read -r x y <<<"$(offset "$work/$name-picture.png" '#0000AA')"
     [ "$x" -ge 30 ] && [ "$y" -ge 15 ] || fail "the picture is at $x,$y, not at the page's place"
     [ "$(count "$work/$name-page.png" '#55FF55')" -lt 2000 ] || fail "the picture is still there"
+    # The page's blue ground and its red block (two cells) in the VGA colours, which none of
+    # the terminals has of its own.
+    local blue red
+    blue=$(count "$work/$name-page.png" '#0000AA')
+    red=$(count "$work/$name-page.png" '#AA0000')
+    [ "$blue" -ge 100000 ] || fail "the page's ground is not VGA blue ($blue pixels)"
+    [ "$red" -ge 100 ] && [ "$red" -le 5000 ] || fail "the page's red block is not VGA red ($red pixels)"
+    local before after
+    { read -r before; read -r after; } <"$work/palette"
+    case "$before" in *rgb:aa*/0000/0000* | *rgb:aa/00/00* | "") fail "the terminal's own colours: '$before'" ;; esac
+    [ "$before" = "$after" ] || fail "the terminal's colours were '$before' and are '$after'"
 }
 
 try xterm xterm xterm -ti vt340 -geometry 100x30 -e

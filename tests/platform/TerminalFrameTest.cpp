@@ -68,7 +68,8 @@ void ExpectShown(const Emulator& e, const FrameWriter& w, const ScreenImage& scr
             bool charOk = cell.chars[0] == glyph || (glyph == ' ' && cell.chars[0] == 0);
             bool colourOk = false;
             int fg = attr & 15, bg = (attr >> 4) & 7;
-            switch (w.depth) {
+            // With the VGA colours in the terminal's palette the 16 colour numbers are exact.
+            switch (w.vgaPalette ? ColourDepth::Colours16 : w.depth) {
                 case ColourDepth::Truecolor:
                     colourOk = VTERM_COLOR_IS_RGB(&cell.fg) && Rgb(cell.fg) == VgaColours[fg] &&
                                VTERM_COLOR_IS_RGB(&cell.bg) && Rgb(cell.bg) == VgaColours[bg];
@@ -104,12 +105,15 @@ ScreenImage RandomScreen(std::mt19937& rng) {
 }
 
 TEST(TerminalFrame, FramesReplayedInATerminalShowThePageInEachColourDepth) {
-    for (ColourDepth depth :
-         {ColourDepth::Truecolor, ColourDepth::Colours256, ColourDepth::Colours16}) {
-        SCOPED_TRACE(static_cast<int>(depth));
+    for (auto [depth, vgaPalette] : {std::pair{ColourDepth::Truecolor, false},
+                                     {ColourDepth::Colours256, false},
+                                     {ColourDepth::Colours16, false},
+                                     {ColourDepth::Truecolor, true}}) {
+        SCOPED_TRACE(static_cast<int>(depth) * 2 + vgaPalette);
         std::mt19937 rng(7);
         Emulator e;
         FrameWriter w = CentredWriter(depth);
+        w.vgaPalette = vgaPalette;
         ScreenImage screen = RandomScreen(rng);
         CursorState cursor{5, 7, 6, 7};
         e.Feed(RenderFrame(w, screen, cursor));
@@ -266,6 +270,13 @@ TEST(TerminalFrame, AColourChangeWritesOnlyWhatChanged) {
     EXPECT_EQ(frame(), "\x1b[14;50H\x1b[38;2;85;255;85;48;2;0;170;0ma\x1b[7;20H");
     ExpectShown(e, w, screen);
     EXPECT_EQ(e.Cursor(), std::make_pair(20, 7));
+    // The same where the terminal's 16 colours are the VGA ones: 24 bytes instead of 47.
+    w.vgaPalette = true;
+    screen[CellOffset(40, 12) + 1] = 0x4E;
+    EXPECT_EQ(frame(), "\x1b[14;50H\x1b[93;41ma\x1b[7;20H");
+    VTermScreenCell cell = e.Cell(50, 14);
+    EXPECT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx == 11);
+    EXPECT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == 1);
 }
 
 TEST(TerminalFrame, CursorShapeVisibilityAndBlink) {

@@ -324,6 +324,19 @@ TEST(TerminalKeys, StartupAnswersAreRecognisedAndNotTyped) {
         EXPECT_EQ(Feed(da, answer).keys, "") << answer;
         EXPECT_EQ(da.sixelAnnounced, sixels) << answer;
     }
+    // The palette's colours, ended by BEL or ST, in one answer or several, are kept as
+    // written; a key between them is typed, a colour that is no colour is not kept.
+    KeyDecoder palette;
+    EXPECT_EQ(Feed(palette,
+                   "\x1b]4;1;rgb:cdcd/0000/0000\x07q\x1b]4;15;rgb:ff/ff/ff;2;rgb:0/c/0"
+                   "\x1b\\\x1b]4;3;rgb:zz/00/00\x07\x1b]4;16;rgb:00/00/00\x07")
+                  .keys,
+              "q");
+    PaletteAnswers expected;
+    expected[1] = "rgb:cdcd/0000/0000";
+    expected[15] = "rgb:ff/ff/ff";
+    expected[2] = "rgb:0/c/0";
+    EXPECT_EQ(palette.paletteAnswers, expected);
 }
 
 }  // namespace

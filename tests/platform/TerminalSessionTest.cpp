@@ -11,15 +11,18 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/Console.h"
 #include "platform/KeyQueue.h"
 #include "platform/backends/Backends.h"
+#include "platform/terminal/TerminalPalette.h"
 
 namespace {
 
 // Runs in the child on the pseudo-terminal: takes keys until 'q', writing to the report
-// pipe what each poll gave ("k<byte>" for keys, "L"/"l" for left Shift held or not).
+// pipe what each poll gave ("k<byte>" for keys, "L"/"l" for left Shift held or not); r runs
+// a program on the terminal.
 [[noreturn]] void RunTerminalSide(int report) {
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
     if (!backend) _exit(3);
@@ -39,6 +42,7 @@ namespace {
             line += leftShift ? "L " : "l ";
         }
         if (!line.empty()) (void)!write(report, line.data(), line.size());
+        if (line.find("k114 ") != std::string::npos) backend->RunChild("/bin/true");
         if (line.find("k113 ") != std::string::npos) break;
     }
     backend->Shutdown();
@@ -172,6 +176,59 @@ TEST(TerminalSession, WithoutKittyNoFlagsAreSentAndTheFallbacksHold) {
     EXPECT_EQ(s.output.find("\x1b[>31u"), std::string::npos);
     EXPECT_EQ(s.output.find("\x1b[<u"), std::string::npos);
     EXPECT_NE(s.output.find("\x1b[?1049l"), std::string::npos);
+}
+
+// The terminal's 16 colours as it names them, here xterm's red among blacks.
+std::string OwnColours() {
+    std::string s;
+    for (int i = 0; i < 16; ++i)
+        s += "\x1b]4;" + std::to_string(i) + (i == 1 ? ";rgb:cdcd/0000/0000" : ";rgb:0/0/0") +
+             "\x1b\\";
+    return s;
+}
+
+TEST(TerminalSession, ATerminalThatNamesItsColoursShowsTheVgaOnesAndGetsItsOwnBack) {
+    PaletteAnswers own;
+    for (int i = 0; i < 16; ++i) own[i] = i == 1 ? "rgb:cdcd/0000/0000" : "rgb:0/0/0";
+    const std::string restore = PaletteRestore(own);
+    ASSERT_FALSE(restore.empty());
+    // The terminal takes the VGA colours, or keeps its own and answers those again.
+    for (bool takes : {true, false}) {
+        SCOPED_TRACE(takes);
+        Session s;
+        ASSERT_TRUE(s.WaitForOutput(PaletteQuery() + "\x1b[?u\x1b[c"));
+        EXPECT_EQ(s.output.find("\x1b]4;0;rgb:"), std::string::npos);  // nothing set unasked
+        s.Type(OwnColours() + "\x1b[?62;22c");
+        ASSERT_TRUE(s.WaitForOutput(PaletteSetVga() + PaletteQuery() + "\x1b[c"));
+        std::size_t asked = s.output.size();
+        s.Type((takes ? PaletteSetVga() : OwnColours()) + "\x1b[?62;22c");
+        ASSERT_TRUE(s.WaitForOutput("xxxx"));
+        std::size_t page = s.output.find("xxxx");
+        s.Type("r");  // a program on the terminal in between
+        ASSERT_TRUE(s.WaitForReport("k114 "));
+        s.Type("q");
+        ASSERT_TRUE(s.WaitForReport("k113 "));
+        EXPECT_EQ(s.Finish(), 0);
+        // Yellow on blue in the short form only where the VGA colours are in place.
+        bool shortForm = s.output.find("\x1b[0;93;44m", asked) != std::string::npos;
+        EXPECT_EQ(shortForm, takes);
+        // The terminal's own colours go back for the program and at the end, and the VGA
+        // ones come again after the program; a terminal that kept its own gets them at once.
+        std::vector<std::size_t> back;
+        for (std::size_t at = asked; (at = s.output.find(restore, at)) != std::string::npos; ++at)
+            back.push_back(at);
+        if (takes) {
+            ASSERT_EQ(back.size(), 2u);
+            std::size_t again = s.output.find(PaletteSetVga(), back[0]);
+            EXPECT_GT(back[0], page);
+            EXPECT_LT(again, back[1]);
+            EXPECT_LT(back[1], s.output.find("\x1b[?1049l", again));
+        } else {
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_LT(back[0], page);
+            EXPECT_EQ(s.output.find(PaletteSetVga(), asked), std::string::npos);
+        }
+    }
 }
 
 TEST(TerminalSession, NoTerminalNoBackend) {
