@@ -72,6 +72,8 @@ bool HeadlessBackend::DeliverDue() {
             case ScriptEvent::EndRequest:
                 RequestEnd();
                 break;
+            case ScriptEvent::Hangup:
+                EndKeepingWork();
             case ScriptEvent::Input:
                 seenAtKey.push_back(TextScreen());
                 PushInputEvent(e.input);

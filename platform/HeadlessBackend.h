@@ -12,7 +12,8 @@
 #include "platform/InputEvents.h"
 
 struct ScriptEvent {
-    enum Kind { Key, Extended, Press, Release, CtrlBreak, EndRequest, Input } kind;
+    // Hangup: ended from outside (SIGTERM, SIGHUP), as the terminal ends at once.
+    enum Kind { Key, Extended, Press, Release, CtrlBreak, EndRequest, Input, Hangup } kind;
     Byte value;              // key value, scan code, or a Modifier for Press/Release
     std::uint64_t atMs = 0;  // not delivered before this virtual time
     InputEvent input{};      // for Input: a mouse action or a pasted text

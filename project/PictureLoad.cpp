@@ -2,6 +2,7 @@
 
 #include "platform/Console.h"
 #include "project/FileDialog.h"
+#include "project/ProjectFile.h"
 #include "runner/Bmp.h"
 #include "state/ProgramState.h"
 #include "ui/Screen.h"
@@ -9,6 +10,7 @@
 void LoadPicture() {
     // The file dialog hands its choice over in ProjectFileName.
     const CountedString projectName = State.ProjectFileName;
+    ProjectNameKept kept;
     if (!ChooseFile()) return;
     StorePage(State.CurrentPage);
     if (ShowBmp(State.ProjectFileName)) {

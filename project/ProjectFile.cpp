@@ -28,6 +28,10 @@ constexpr int NameFieldRoom = 62;  // the longest text the name box can hold on 
 // While pages are being read the screen does not show the current page.
 bool readingPages = false;
 
+// The project's own name while a command holds a chosen file in ProjectFileName.
+bool nameKept = false;
+CountedString keptName;
+
 void ReleasePages() {
     for (int n = 1; n <= State.PageCount; ++n) State.PageTable[static_cast<std::size_t>(n)].reset();
     State.PageCount = 0;
@@ -237,12 +241,14 @@ void LoadRecoveryFile(const CountedString& recovery) {
 void InitProjectFiles() {
     readingPages = false;
     loadedRecovery.clear();
+    nameKept = false;
+    keptName.clear();
     SetEmergencyHandler([] {
         if (EmergencySave()) return std::string();
         // Nobody is left to ask: the one who ended the program reads it on stderr.
         return ToFileSystemName(
             "Die ungespeicherten Änderungen konnten nicht gesichert werden, weder in "_cp.str() +
-            RecoveryName(State.ProjectFileName) + " noch im aktuellen Ordner.");
+            RecoveryName(OwnProjectName()) + " noch im aktuellen Ordner.");
     });
 }
 
@@ -260,6 +266,7 @@ void NewProject() {
 bool LoadProject(bool replace) {
     if (!State.AutoRun) StorePage(State.CurrentPage);
     const CountedString previous = State.ProjectFileName;
+    ProjectNameKept kept;
     RecordFile file;
     ArtPages art;
     bool isArt = false;
@@ -278,6 +285,7 @@ bool LoadProject(bool replace) {
     if (replace) {
         ReleasePages();
         NoteProjectReplaced();
+        kept.Release();  // what is in memory from here on is the chosen file's
     }
     if (isArt)
         AddArtPages(art, progress);
@@ -339,6 +347,7 @@ void OfferRecoveryFile() {
 bool SaveProject(bool askName) {
     StorePage(State.CurrentPage);
     const CountedString previous = State.ProjectFileName;
+    ProjectNameKept kept;  // the name being typed is not the project's until it is saved
     FileReplacement file;
     for (;;) {
         if (askName && !AskSaveName()) {
@@ -420,11 +429,31 @@ bool WriteRecoveryFile(const CountedString& target) {
 }
 }  // namespace
 
+ProjectNameKept::ProjectNameKept() : outerKept_(nameKept), outer_(keptName) {
+    if (!nameKept) keptName = State.ProjectFileName;
+    nameKept = true;
+}
+
+ProjectNameKept::~ProjectNameKept() {
+    Release();
+}
+
+void ProjectNameKept::Release() {
+    if (released_) return;
+    released_ = true;
+    nameKept = outerKept_;
+    keptName = outer_;
+}
+
+CountedString OwnProjectName() {
+    return nameKept ? keptName : State.ProjectFileName;
+}
+
 bool EmergencySave() {
     if (State.ProjectSaved || State.PageCount == 0) return true;
     if (!readingPages && State.CurrentPage >= 1 && State.CurrentPage <= State.PageCount)
         StorePage(State.CurrentPage);
-    const CountedString beside = RecoveryName(State.ProjectFileName);
+    const CountedString beside = RecoveryName(OwnProjectName());
     if (WriteRecoveryFile(beside)) return true;
     // A project in a folder nobody may write to is kept in the current directory, where
     // there is one (a name against an unknown directory would land in the root).

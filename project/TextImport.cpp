@@ -5,6 +5,7 @@
 #include "platform/Dos.h"
 #include "project/ArtLoad.h"
 #include "project/FileDialog.h"
+#include "project/ProjectFile.h"
 #include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
@@ -48,6 +49,7 @@ void PutArt(const ArtPages& art) {
 void ImportText() {
     // The file dialog hands the chosen path over in the project's name.
     const CountedString projectName = State.ProjectFileName;
+    ProjectNameKept kept;
     TextFile file;
     ArtPages art;
     const Source source = OpenToImport(file, art);

@@ -11,9 +11,12 @@
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "project/PictureLoad.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectFileNames.h"
+#include "project/TextImport.h"
 #include "tests/project/ProjectFixture.h"
+#include "tests/runner/BmpFixtures.h"
 #include "tests/support/Scenario.h"
 #include "ui/Screen.h"
 
@@ -468,6 +471,46 @@ TEST_F(ProjectTest, TheEmergencySaveWritesTheRecoveryFileBesideTheProject) {
     State.ProjectSaved = 1;  // nothing to keep
     RunEmergencyHandler();
     EXPECT_FALSE(fs::exists(dir / "Mein.SAV"));
+}
+
+TEST_F(ProjectTest, ARecoveryWhileAChosenFileIsHandedOverIsNamedAfterTheProject) {
+    auto Bytes = [](const std::vector<Byte>& v) { return std::string(v.begin(), v.end()); };
+    struct Case {
+        const char* where;  // the wait in which the program is ended from outside
+        const char* chosen;
+        std::string contents;
+        void (*command)();
+        const char* typed;  // after the choice or the name box
+    } cases[] = {
+        {"Grafik laden: the picture shown", "BILD.BMP", Bytes(MakeBmp(BmpRecipe{})),
+         [] { LoadPicture(); }, ""},
+        {"Text importieren: asked before the page is overwritten", "text.txt", "Zeile\r\n",
+         [] { ImportText(); }, ""},
+        {"laden: asked before the unsaved project goes", "Other.ZOK", PatternRecord(5),
+         [] { LoadProject(true); }, ""},
+        {"speichern unter: a read-only name refused", "Mein Fest.ZOK", PatternRecord(5),
+         [] { SaveProject(true); }, " Fest\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        WriteFile(dir / c.chosen, c.contents);
+        if (std::string(c.typed).empty()) {
+            Pick(1);  // "..", the chosen file
+        } else {
+            fs::permissions(dir / c.chosen, fs::perms::owner_read);
+            for (char k : std::string(c.typed)) backend->Key(static_cast<Byte>(k));
+        }
+        MakePages(2);
+        State.ProjectSaved = 0;
+        State.ProjectFileName = Dir() + "Mein.ZOK";
+        backend->Event({ScriptEvent::Hangup, 0});
+        EXPECT_EQ(RunUntilHalt(c.command), 0);
+        EXPECT_TRUE(ReadFile(dir / "Mein.SAV") == RecordsOf(1, 2));  // the work, whole
+        std::vector<std::string> expected{c.chosen, "Mein.SAV"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Entries(dir), expected);
+    }
 }
 
 TEST_F(ProjectTest, ARecoveryFileNewerThanTheProjectIsOfferedAtTheStart) {
