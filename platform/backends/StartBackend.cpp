@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/backends/Backends.h"
 
@@ -8,20 +9,29 @@ bool StartBackend() {
     const char* choice = std::getenv("PRESENTER_DISPLAY");
     std::unique_ptr<Backend> backend;
     bool told = false;
+    std::string windowFailed;
     if (choice && std::strcmp(choice, "terminal") == 0) {
         backend = MakeTerminalBackend(&told);
     } else if (choice && std::strcmp(choice, "window") == 0) {
-        backend = MakeWindowBackend();
+        backend = MakeWindowBackend(&windowFailed);
+        if (!backend) {
+            std::fprintf(stderr, "Kein Fenster: %s\n",
+                         windowFailed.empty() ? "weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt"
+                                              : windowFailed.c_str());
+            return false;
+        }
     } else if (choice && *choice) {
         std::fprintf(stderr, "PRESENTER_DISPLAY=%s: erlaubt sind window und terminal\n", choice);
         return false;
     } else {
-        backend = MakeWindowBackend();
+        backend = MakeWindowBackend(&windowFailed);
         if (!backend) backend = MakeTerminalBackend(&told);
     }
     if (!backend && told) return false;
     if (!backend) {
-        std::fprintf(stderr, "Keine Anzeige: weder ein Fenster noch ein Terminal ist verfügbar\n");
+        std::string why = windowFailed.empty() ? "" : " (Fenster: " + windowFailed + ")";
+        std::fprintf(stderr, "Keine Anzeige: weder ein Fenster noch ein Terminal ist verfügbar%s\n",
+                     why.c_str());
         return false;
     }
     InstallBackend(std::move(backend));

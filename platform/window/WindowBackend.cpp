@@ -668,7 +668,11 @@ int WindowBackend::RunChild(const std::string& utf8Path) {
 
 // ----- making it -----
 
-std::unique_ptr<Backend> MakeWindowBackend() {
+std::unique_ptr<Backend> MakeWindowBackend(std::string* whyNot) {
+    auto failed = [whyNot] {
+        if (whyNot) *whyNot = SDL_GetError();
+        return nullptr;
+    };
     // Without a display there is nothing to try, and nothing to say.
     // SDL would otherwise go on to drivers that show nothing on a desktop (a console frame
     // buffer, offscreen) when the display named cannot be opened.
@@ -687,16 +691,20 @@ std::unique_ptr<Backend> MakeWindowBackend() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the program's own
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames go straight out
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed();
     ConsoleFont font;
     std::string message;
     if (!FindConsoleFont(font, message)) {
         std::fprintf(stderr, "%s\n", message.c_str());
+        if (whyNot) *whyNot = "keine Bildschirmschrift";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     auto backend = std::make_unique<WindowBackend>();
-    if (!backend->Open(font)) return nullptr;  // its destructor takes SDL down again
+    if (!backend->Open(font)) {
+        failed();
+        return nullptr;  // its destructor takes SDL down again
+    }
     CatchEndSignals();
     CatchLostDisplay();
     return backend;

@@ -117,7 +117,13 @@ grep -q "nicht gefunden" err || fail "--import of a missing file: '$(cat err)'"
 
 # --- a start that cannot happen: no display, no terminal ---
 run 1 "$demo"
-[ -s err ] || fail "a start without display and terminal gave no reason"
+grep -q "^Keine Anzeige: weder ein Fenster noch ein Terminal" err ||
+    fail "a start without display and terminal gave no reason: '$(cat err)'"
+# The window asked for by name, on a display that is not there: its own reason.
+PRESENTER_DISPLAY=window run 1 "$demo"
+grep -q "^Kein Fenster: weder DISPLAY noch WAYLAND_DISPLAY" err || fail "no display: '$(cat err)'"
+DISPLAY=:987 PRESENTER_DISPLAY=window run 1 "$demo"
+grep -q "^Kein Fenster: ." err || fail "a display that cannot be opened: '$(cat err)'"
 
 [ "$failures" -eq 0 ] && echo "command line: all passed"
 [ "$failures" -eq 0 ]
