@@ -106,3 +106,43 @@ FrameRect PlaceFrame(int outW, int outH, int frameWidth) {
     r.Integer = r.W % frameWidth == 0;
     return r;
 }
+
+namespace {
+
+// a and b mixed channel by channel, b weighing wb of 256.
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, unsigned wb) {
+    if (a == b) return a;
+    const unsigned wa = 256 - wb;
+    std::uint32_t rb = (((a & 0xFF00FF) * wa + (b & 0xFF00FF) * wb + 0x800080) >> 8) & 0xFF00FF;
+    std::uint32_t g = (((a & 0x00FF00) * wa + (b & 0x00FF00) * wb + 0x008000) >> 8) & 0x00FF00;
+    return 0xFF000000u | rb | g;
+}
+
+}  // namespace
+
+void ScaleTextEvenly(const std::uint32_t* text, int firstSource, int lastSource, int w, int h,
+                     std::uint32_t* out, int stride, int& firstOut, int& lastOut) {
+    firstOut = 0, lastOut = -1;
+    const int k = w / TextWidth;
+    if (k < 1 || h < TextHeight) return;
+    for (int y = 0; y < h; ++y) {
+        // The row covers source rows from y*400/h to (y+1)*400/h: at most two, as h >= 400.
+        const long top = static_cast<long>(y) * TextHeight, bottom = top + TextHeight;
+        const int s0 = static_cast<int>(top / h), s1 = static_cast<int>((bottom - 1) / h);
+        if (s1 < firstSource || s0 > lastSource) continue;
+        // The part of the row that lies in s1, in 256ths.
+        const unsigned w1 =
+            s1 == s0
+                ? 0
+                : static_cast<unsigned>((bottom - static_cast<long>(s1) * h) * 256 / TextHeight);
+        const std::uint32_t* a = text + static_cast<std::size_t>(s0) * TextWidth;
+        const std::uint32_t* b = text + static_cast<std::size_t>(s1) * TextWidth;
+        std::uint32_t* o = out + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < TextWidth; ++x) {
+            const std::uint32_t c = w1 ? Mix(a[x], b[x], w1) : a[x];
+            for (int i = 0; i < k; ++i) *o++ = c;
+        }
+        if (lastOut < firstOut) firstOut = y;
+        lastOut = y;
+    }
+}

@@ -55,3 +55,13 @@ struct FrameRect {
     bool Integer;
 };
 FrameRect PlaceFrame(int outW, int outH, int frameWidth);
+
+// The text frame scaled to a frame rect of whole pixels across (r.W a multiple of 720) and
+// any height of at least 400 rows: each column repeated, each output row the source rows
+// it covers, weighted by how much of each it covers. Rows so all come out equally heavy,
+// where the nearest row would draw some lines twice as thick as others. Writes the output
+// rows that show source rows firstSource..lastSource into out (stride pixels a row, the
+// rect's top-left at out[0]); firstOut and lastOut tell which rows of the rect those are
+// (lastOut < firstOut: none).
+void ScaleTextEvenly(const std::uint32_t* text, int firstSource, int lastSource, int w, int h,
+                     std::uint32_t* out, int stride, int& firstOut, int& lastOut);

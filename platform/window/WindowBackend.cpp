@@ -84,9 +84,6 @@ bool WindowBackend::Open(const ConsoleFont& font) {
                                              SDL_TEXTUREACCESS_STREAMING, GraphicsWidth,
                                              GraphicsHeight));
     if (!textTexture_ || !graphicsTexture_) return false;
-    SDL_RendererInfo info;
-    softwareRenderer_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
-                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_StartTextInput();
     speaker_ = std::make_unique<Speaker>();
     return true;
@@ -222,7 +219,7 @@ bool WindowBackend::UpdateText(const ScreenImage& screen, TextCursor cursor, boo
 }
 
 bool WindowBackend::ScaleTextHere(int w, int h, const FrameRect& r) const {
-    return softwareRenderer_ && r.Integer && r.W > 0 && r.H > 0 && r.X >= 0 && r.Y >= 0 &&
+    return scaleHere_ && r.Integer && r.W > 0 && r.H > 0 && r.X >= 0 && r.Y >= 0 &&
            r.X + r.W <= w && r.Y + r.H <= h;
 }
 
@@ -233,7 +230,7 @@ void WindowBackend::ShowScaledText(int w, int h, const FrameRect& r) {
         scaledTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                                SDL_TEXTUREACCESS_STREAMING, w, h));
         if (!scaledTexture_) {
-            softwareRenderer_ = false;  // the renderer scales, as it does elsewhere
+            scaleHere_ = false;  // the renderer scales, as it does elsewhere
             ShowFrame();
             return;
         }
@@ -241,20 +238,11 @@ void WindowBackend::ShowScaledText(int w, int h, const FrameRect& r) {
         scaledW_ = w, scaledH_ = h, scaledRect_ = r;
         dirtyFirst_ = 0, dirtyLast_ = TextHeight - 1;
     }
-    // Each window row shows one text row (whole pixels across, the nearest row down).
-    const std::uint32_t* text = text_.Pixels();
-    int first = -1, last = -1;
-    for (int y = 0; y < r.H; ++y) {
-        int sy = static_cast<int>(static_cast<long>(y) * TextHeight / r.H);
-        if (sy < dirtyFirst_ || sy > dirtyLast_) continue;
-        std::uint32_t* out = scaledPixels_.data() + static_cast<std::size_t>(r.Y + y) * w + r.X;
-        const std::uint32_t* in = text + static_cast<std::size_t>(sy) * TextWidth;
-        int k = r.W / TextWidth;
-        for (int x = 0; x < TextWidth; ++x)
-            for (int i = 0; i < k; ++i) *out++ = in[x];
-        if (first < 0) first = y;
-        last = y;
-    }
+    // Whole pixels across; down, each window row shows the text rows it covers.
+    int first = 0, last = -1;
+    ScaleTextEvenly(text_.Pixels(), dirtyFirst_, dirtyLast_, r.W, r.H,
+                    scaledPixels_.data() + static_cast<std::size_t>(r.Y) * w + r.X, w, first, last);
+    if (last < first) first = last = -1;
     dirtyFirst_ = TextHeight, dirtyLast_ = -1;
     if (fresh) {
         SDL_UpdateTexture(scaledTexture_.get(), nullptr, scaledPixels_.data(), w * 4);

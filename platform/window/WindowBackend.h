@@ -87,12 +87,12 @@ class WindowBackend : public Backend {
     int dragCol_ = 0, dragRow_ = 0;  // the cell of the last drag handed on
     std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
     std::unique_ptr<SDL_Texture, TextureCloser> textTexture_, graphicsTexture_;
-    // With SDL's software renderer and whole pixels across, the text is scaled here into a
-    // frame of the window's size, only the rows that changed (a blinking cursor is one
-    // cell), and shown unscaled: the renderer would scale the whole frame every time.
+    // With whole pixels across, the text is scaled here into a frame of the window's size,
+    // evenly down (a renderer's nearest row draws some lines twice as thick as others), only
+    // the rows that changed (a blinking cursor is one cell), and shown unscaled.
     bool ScaleTextHere(int w, int h, const FrameRect& r) const;
     void ShowScaledText(int w, int h, const FrameRect& r);
-    bool softwareRenderer_ = false;
+    bool scaleHere_ = true;
     std::unique_ptr<SDL_Texture, TextureCloser> scaledTexture_;
     std::vector<std::uint32_t> scaledPixels_;
     int scaledW_ = 0, scaledH_ = 0;

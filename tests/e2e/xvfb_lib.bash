@@ -3,7 +3,10 @@
 # and xvfb_pid, and fails with Xvfb's log when it does not come up.
 start_xvfb() {
     local work=$1
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: the server would start afresh whenever its last client leaves (the check
+    # below is one), and a client connecting in that moment is refused.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+        2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

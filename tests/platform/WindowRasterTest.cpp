@@ -3,6 +3,10 @@
 // graphics mode, and where a frame goes in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "platform/raster/VgaRaster.h"
 
 namespace {
@@ -131,6 +135,66 @@ TEST_F(WindowRasterTest, FramesKeepTheMonitorsShapeAndScaleWholeWhereThatFits) {
         EXPECT_EQ(std::tie(r.X, r.Y, r.W, r.H, r.Integer),
                   std::tie(c.want.X, c.want.Y, c.want.W, c.want.H, c.want.Integer))
             << c.outW << "x" << c.outH;
+    }
+}
+
+// The text frame scaled into a rect of w x h, every row of it.
+std::vector<std::uint32_t> Scaled(const std::vector<std::uint32_t>& text, int w, int h) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, 0);
+    int first = 0, last = 0;
+    ScaleTextEvenly(text.data(), 0, TextHeight - 1, w, h, out.data(), w, first, last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, h - 1));
+    return out;
+}
+
+TEST(ScaleTextEvenly, EveryLineComesOutEquallyHeavyAndColumnsStaySharp) {
+    // One-pixel white lines on every fourth row, one-pixel white columns on every other.
+    std::vector<std::uint32_t> text(TextWidth * TextHeight, Black);
+    for (int y = 0; y < TextHeight; y += 4)
+        std::fill_n(text.begin() + y * TextWidth, TextWidth, 0xFFFFFFFF);
+    for (int y = 2; y < TextHeight; y += 4)
+        for (int x = 0; x < TextWidth; x += 2) text[y * TextWidth + x] = 0xFFFFFFFF;
+    for (auto [w, h] : {std::pair{720, 540}, {1440, 1080}, {2160, 1620}, {720, 800}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<std::uint32_t> out = Scaled(text, w, h);
+        // Each line's light, summed down a column, is h/400 rows of it wherever it lies.
+        const int k = w / TextWidth;
+        double least = 1e9, most = 0;
+        for (int line = 0; line < TextHeight; line += 4) {
+            double light = 0;
+            for (int y = line * h / TextHeight; y < (line + 1) * h / TextHeight + 1 && y < h; ++y)
+                light += (out[static_cast<std::size_t>(y) * w] & 0xFF) / 255.0;
+            least = std::min(least, light), most = std::max(most, light);
+        }
+        EXPECT_NEAR(least, h / 400.0, 0.02);
+        EXPECT_NEAR(most, h / 400.0, 0.02);
+        // Across, each pixel is k whole pixels: the column pattern keeps its pure colours.
+        const std::size_t y = static_cast<std::size_t>((2 * h + h / 2) / TextHeight);
+        for (int x = 0; x < TextWidth; ++x)
+            for (int i = 0; i < k; ++i) ASSERT_EQ(out[y * w + x * k + i], out[y * w + x * k]) << x;
+    }
+    // A whole multiple down copies rows: no colour but the frame's own.
+    std::vector<std::uint32_t> doubled = Scaled(text, 720, 800);
+    for (std::uint32_t c : doubled) ASSERT_TRUE(c == Black || c == 0xFFFFFFFF);
+}
+
+TEST(ScaleTextEvenly, OnlyTheRowsOfChangedLinesAreWritten) {
+    std::vector<std::uint32_t> text(TextWidth * TextHeight, Blue);
+    std::fill(text.begin() + 16 * TextWidth, text.begin() + 32 * TextWidth, Red);
+    const int w = 720, h = 540;
+    std::vector<std::uint32_t> out(w * h, 0);
+    int first = 0, last = 0;
+    ScaleTextEvenly(text.data(), 16, 31, w, h, out.data(), w, first, last);
+    // Rows 16..31 of 400 are rows 21.6..43.2 of 540: 21 to 43, the two ends mixed.
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(21, 43));
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t c = out[static_cast<std::size_t>(y) * w + 5];
+        if (y < first || y > last)
+            EXPECT_EQ(c, 0u) << y;
+        else if (y > first && y < last)
+            EXPECT_EQ(c, Red) << y;
+        else
+            EXPECT_TRUE(c != Red && c != Blue && (c & 0xFF00) == 0) << y;  // blue and red
     }
 }
 
