@@ -120,8 +120,8 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, unsigned wb) {
 
 }  // namespace
 
-void ScaleTextEvenly(const std::uint32_t* text, int firstSource, int lastSource, int w, int h,
-                     std::uint32_t* out, int stride, int& firstOut, int& lastOut) {
+void ScaleTextEvenly(const std::uint32_t* text, TextArea area, int w, int h, std::uint32_t* out,
+                     int stride, int& firstOut, int& lastOut) {
     firstOut = 0, lastOut = -1;
     const int k = w / TextWidth;
     if (k < 1 || h < TextHeight) return;
@@ -129,7 +129,7 @@ void ScaleTextEvenly(const std::uint32_t* text, int firstSource, int lastSource,
         // The row covers source rows from y*400/h to (y+1)*400/h: at most two, as h >= 400.
         const long top = static_cast<long>(y) * TextHeight, bottom = top + TextHeight;
         const int s0 = static_cast<int>(top / h), s1 = static_cast<int>((bottom - 1) / h);
-        if (s1 < firstSource || s0 > lastSource) continue;
+        if (s1 < area.FirstRow || s0 > area.LastRow) continue;
         // The part of the row that lies in s1, in 256ths.
         const unsigned w1 =
             s1 == s0
@@ -137,8 +137,8 @@ void ScaleTextEvenly(const std::uint32_t* text, int firstSource, int lastSource,
                 : static_cast<unsigned>((bottom - static_cast<long>(s1) * h) * 256 / TextHeight);
         const std::uint32_t* a = text + static_cast<std::size_t>(s0) * TextWidth;
         const std::uint32_t* b = text + static_cast<std::size_t>(s1) * TextWidth;
-        std::uint32_t* o = out + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < TextWidth; ++x) {
+        std::uint32_t* o = out + static_cast<std::size_t>(y) * stride + area.FirstCol * k;
+        for (int x = area.FirstCol; x <= area.LastCol; ++x) {
             const std::uint32_t c = w1 ? Mix(a[x], b[x], w1) : a[x];
             for (int i = 0; i < k; ++i) *o++ = c;
         }

@@ -200,12 +200,33 @@ class WebBackend : public Backend {
 
     void ShowText(const ScreenImage& screen, const TextCursor& cursor, bool blink) {
         int first = 0, last = 0;
-        if (!text_.Update(screen, cursor, blink, first, last)) return;
+        if (!text_.Update(screen, cursor, blink, first, last)) {
+            if (wholeTextDue_) PutText({});
+            return;
+        }
         // Only the cells drawn go to the canvas: a blinking cursor costs one cell.
         TextFrame::Area a = text_.Changed();
-        web_present(text_.Pixels(), TextWidth, TextHeight, (a.FirstCol - 1) * CellWidth,
-                    (first - 1) * GlyphHeight, (a.LastCol - a.FirstCol + 1) * CellWidth,
-                    (last - first + 1) * GlyphHeight);
+        PutText(wholeTextDue_ ? TextArea{}
+                              : TextArea{(first - 1) * GlyphHeight, last * GlyphHeight - 1,
+                                         (a.FirstCol - 1) * CellWidth, a.LastCol * CellWidth - 1});
+    }
+
+    // The text frame's pixels of the area to the canvas: as they are, or scaled evenly to
+    // the canvas's place in whole device pixels across, as the window scales them.
+    void PutText(TextArea a) {
+        wholeTextDue_ = false;
+        if (scaledW_ == 0) {
+            web_present(text_.Pixels(), TextWidth, TextHeight, a.FirstCol, a.FirstRow,
+                        a.LastCol - a.FirstCol + 1, a.LastRow - a.FirstRow + 1);
+            return;
+        }
+        int first = 0, last = -1;
+        ScaleTextEvenly(text_.Pixels(), a, scaledW_, scaledH_, scaled_.data(), scaledW_, first,
+                        last);
+        const int k = scaledW_ / TextWidth;
+        if (last >= first)
+            web_present(scaled_.data(), scaledW_, scaledH_, a.FirstCol * k, first,
+                        (a.LastCol - a.FirstCol + 1) * k, last - first + 1);
     }
 
     void RefreshBlink() {
@@ -225,6 +246,15 @@ class WebBackend : public Backend {
         int frameWidth = shownMode_ == GraphicsMode640x480 ? GraphicsWidth : TextWidth;
         FrameRect r = PlaceFrame(size[0], size[1], frameWidth);
         web_place(r.X, r.Y, r.W, r.H, r.Integer ? 1 : 0);
+        // Text in whole device pixels across is scaled here, evenly down; the browser's
+        // nearest row would draw some lines twice as thick as others.
+        const bool scale = shownMode_ == TextMode80x25 && r.Integer && r.H >= TextHeight;
+        const int w = scale ? r.W : 0, h = scale ? r.H : 0;
+        if (w != scaledW_ || h != scaledH_) {
+            scaledW_ = w, scaledH_ = h;
+            scaled_.assign(static_cast<std::size_t>(w) * h, VgaPalette[0]);
+            wholeTextDue_ = true;  // the next showing of the text puts all of it
+        }
     }
 
     // Takes every queued event; true when a key arrived or a held modifier changed.
@@ -246,6 +276,8 @@ class WebBackend : public Backend {
                 if (down) news |= KeyDown(usage, f[0], static_cast<char>(f[1]));
             } else if (kind == TextEvent) {
                 news |= Text(text);
+            } else if (kind == ResizeEvent) {
+                Layout(false);  // the canvas follows the page at once, not at the next frame
             } else if (kind == BlurEvent) {
                 // The keys let go while the page had no focus are not seen: all count as up.
                 news |= Set(alt_, false);
@@ -318,6 +350,9 @@ class WebBackend : public Backend {
     ConsoleFont font_;
     std::string fontMessage_;
     TextFrame text_;
+    std::vector<std::uint32_t> scaled_;  // the text scaled to the canvas's place, if it is
+    int scaledW_ = 0, scaledH_ = 0;
+    bool wholeTextDue_ = false;  // the canvas was made anew: all of the text goes to it
     std::vector<std::uint32_t> graphics_;
     DisplayState last_{};
     bool havePresented_ = false;

@@ -240,7 +240,7 @@ void WindowBackend::ShowScaledText(int w, int h, const FrameRect& r) {
     }
     // Whole pixels across; down, each window row shows the text rows it covers.
     int first = 0, last = -1;
-    ScaleTextEvenly(text_.Pixels(), dirtyFirst_, dirtyLast_, r.W, r.H,
+    ScaleTextEvenly(text_.Pixels(), {dirtyFirst_, dirtyLast_}, r.W, r.H,
                     scaledPixels_.data() + static_cast<std::size_t>(r.Y) * w + r.X, w, first, last);
     if (last < first) first = last = -1;
     dirtyFirst_ = TextHeight, dirtyLast_ = -1;

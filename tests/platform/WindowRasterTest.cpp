@@ -142,7 +142,7 @@ TEST_F(WindowRasterTest, FramesKeepTheMonitorsShapeAndScaleWholeWhereThatFits) {
 std::vector<std::uint32_t> Scaled(const std::vector<std::uint32_t>& text, int w, int h) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, 0);
     int first = 0, last = 0;
-    ScaleTextEvenly(text.data(), 0, TextHeight - 1, w, h, out.data(), w, first, last);
+    ScaleTextEvenly(text.data(), {}, w, h, out.data(), w, first, last);
     EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, h - 1));
     return out;
 }
@@ -178,23 +178,27 @@ TEST(ScaleTextEvenly, EveryLineComesOutEquallyHeavyAndColumnsStaySharp) {
     for (std::uint32_t c : doubled) ASSERT_TRUE(c == Black || c == 0xFFFFFFFF);
 }
 
-TEST(ScaleTextEvenly, OnlyTheRowsOfChangedLinesAreWritten) {
+TEST(ScaleTextEvenly, OnlyTheChangedCellIsWritten) {
     std::vector<std::uint32_t> text(TextWidth * TextHeight, Blue);
     std::fill(text.begin() + 16 * TextWidth, text.begin() + 32 * TextWidth, Red);
-    const int w = 720, h = 540;
+    const int w = 1440, h = 1080;
     std::vector<std::uint32_t> out(w * h, 0);
     int first = 0, last = 0;
-    ScaleTextEvenly(text.data(), 16, 31, w, h, out.data(), w, first, last);
-    // Rows 16..31 of 400 are rows 21.6..43.2 of 540: 21 to 43, the two ends mixed.
-    EXPECT_EQ(std::make_pair(first, last), std::make_pair(21, 43));
+    // The cell of column 2, row 2: pixels 9..17 across, 16..31 down.
+    ScaleTextEvenly(text.data(), {16, 31, 9, 17}, w, h, out.data(), w, first, last);
+    // Rows 16..31 of 400 are rows 43.2..86.4 of 1080: 43 to 86, the two ends mixed.
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(43, 86));
     for (int y = 0; y < h; ++y) {
-        std::uint32_t c = out[static_cast<std::size_t>(y) * w + 5];
-        if (y < first || y > last)
-            EXPECT_EQ(c, 0u) << y;
-        else if (y > first && y < last)
-            EXPECT_EQ(c, Red) << y;
-        else
-            EXPECT_TRUE(c != Red && c != Blue && (c & 0xFF00) == 0) << y;  // blue and red
+        for (int x : {17, 18, 35, 36}) {  // both sides of each edge, 2 window pixels a pixel
+            std::uint32_t c = out[static_cast<std::size_t>(y) * w + x];
+            bool inside = x >= 18 && x <= 35 && y >= first && y <= last;
+            if (!inside)
+                EXPECT_EQ(c, 0u) << x << "," << y;
+            else if (y > first && y < last)
+                EXPECT_EQ(c, Red) << x << "," << y;
+            else
+                EXPECT_TRUE(c != Red && c != Blue && (c & 0xFF00) == 0) << y;  // blue and red
+        }
     }
 }
 

@@ -105,15 +105,29 @@ async function exportedShow(browser) {
   }
   check(screen && screen.length === 4000 && screen.every((b, k) => b === wanted[k]),
         'page 1 of the exported demo shows its record cell for cell');
+  // At 800x600 the text takes 720x540 device pixels, scaled in the page as in the window.
   const frame = await canvasPixels(page);
-  check(frame.w === 720 && frame.h === 400, 'the text screen is 720x400 pixels, not ' + frame.w + 'x' + frame.h);
+  check(frame.w === 720 && frame.h === 540, 'the text screen is 720x540 pixels, not ' + frame.w + 'x' + frame.h);
   const pngPath = path.join(work, 'page1.rgb');
-  if (fs.existsSync(pngPath)) {
+  if (fs.existsSync(pngPath) && frame.h === 540) {
+    // Each row is the exported picture's row that it covers, or lies between the two it
+    // covers (channel by channel): no row is doubled at the expense of another.
     const rgb = fs.readFileSync(pngPath);
-    let same = rgb.length === 720 * 400 * 3;
-    for (let i = 0; same && i < 720 * 400; ++i)
-      same = frame.px[i] === ((rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2]);
-    check(same, 'page 1 in the canvas is pixel for pixel the exported picture of page 1');
+    const at = (y, x) => (rgb[3 * (y * 720 + x)] << 16) | (rgb[3 * (y * 720 + x) + 1] << 8) | rgb[3 * (y * 720 + x) + 2];
+    const between = (c, a, b) => [16, 8, 0].every((s) => {
+      const v = (c >> s) & 255, p = (a >> s) & 255, q = (b >> s) & 255;
+      return v >= Math.min(p, q) && v <= Math.max(p, q);
+    });
+    let same = rgb.length === 720 * 400 * 3, mixed = 0;
+    for (let y = 0; same && y < 540; ++y) {
+      const s0 = Math.floor(y * 400 / 540), s1 = Math.floor(((y + 1) * 400 - 1) / 540);
+      for (let x = 0; same && x < 720; ++x) {
+        const c = frame.px[y * 720 + x], a = at(s0, x), b = at(s1, x);
+        same = s0 === s1 ? c === a : between(c, a, b);
+        if (s0 !== s1 && c !== a && c !== b) ++mixed;
+      }
+    }
+    check(same && mixed > 0, 'page 1 in the canvas is the exported picture of page 1, scaled evenly down');
   }
 
   // Keys by the jump data: any key leads to the menu (page 2), its 4 to the picture (page 8).
