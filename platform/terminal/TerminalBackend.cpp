@@ -264,12 +264,13 @@ void TerminalBackend::EnterScreen() {
 
 std::string TerminalBackend::LeaveSequence() const {
     std::string s(MouseAndPasteOff);
-    if (paletteOwned_) s += PaletteRestore(originalPalette_);
     if (decoder_.kittyKeys) s += "\x1b[<u";  // pop our flags while still on the alternate screen
     if (pictureForm_ == PictureForm::Kitty) s += KittyDeleteImages;
     s += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
     s += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
     s += "\x1b[?7h\x1b[?1049l";
+    // Last: the screen and the modes come back first, whatever happens to the rest.
+    if (paletteOwned_) s += PaletteRestore(originalPalette_);
     return s;
 }
 

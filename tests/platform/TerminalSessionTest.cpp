@@ -222,7 +222,7 @@ TEST(TerminalSession, ATerminalThatNamesItsColoursShowsTheVgaOnesAndGetsItsOwnBa
             std::size_t again = s.output.find(PaletteSetVga(), back[0]);
             EXPECT_GT(back[0], page);
             EXPECT_LT(again, back[1]);
-            EXPECT_LT(back[1], s.output.find("\x1b[?1049l", again));
+            EXPECT_GT(back[1], s.output.find("\x1b[?1049l", again));  // with the leaving
         } else {
             ASSERT_EQ(back.size(), 1u);
             EXPECT_LT(back[0], page);
