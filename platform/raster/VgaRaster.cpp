@@ -1,6 +1,7 @@
 #include "platform/raster/VgaRaster.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -111,38 +112,56 @@ namespace {
 
 // a and b mixed channel by channel, b weighing wb of 256.
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b, unsigned wb) {
-    if (a == b) return a;
+    if (a == b || wb == 0) return a;
     const unsigned wa = 256 - wb;
     std::uint32_t rb = (((a & 0xFF00FF) * wa + (b & 0xFF00FF) * wb + 0x800080) >> 8) & 0xFF00FF;
     std::uint32_t g = (((a & 0x00FF00) * wa + (b & 0x00FF00) * wb + 0x008000) >> 8) & 0x00FF00;
     return 0xFF000000u | rb | g;
 }
 
+// Output cell i of n over a source of m cells (n >= m) covers source cells first and second
+// (equal, or the next one), the second with the share `weight` of 256.
+struct Cover {
+    int first, second;
+    unsigned weight;
+};
+Cover CoverOf(int i, int n, int m) {
+    const long top = static_cast<long>(i) * m, bottom = top + m;
+    Cover c{static_cast<int>(top / n), static_cast<int>((bottom - 1) / n), 0};
+    if (c.second != c.first)
+        c.weight = static_cast<unsigned>((bottom - static_cast<long>(c.second) * n) * 256 / m);
+    return c;
+}
+
 }  // namespace
 
-void ScaleTextEvenly(const std::uint32_t* text, TextArea area, int w, int h, std::uint32_t* out,
-                     int stride, int& firstOut, int& lastOut) {
-    firstOut = 0, lastOut = -1;
-    const int k = w / TextWidth;
-    if (k < 1 || h < TextHeight) return;
+TextArea ScaleTextEvenly(const std::uint32_t* text, TextArea area, int w, int h, std::uint32_t* out,
+                         int stride) {
+    TextArea written{0, -1, 0, -1};
+    if (w < TextWidth || h < TextHeight) return written;
+    // The output columns that show source columns FirstCol..LastCol.
+    const int x0 = static_cast<int>(static_cast<long>(area.FirstCol) * w / TextWidth);
+    const int x1 = std::min(
+        w - 1,
+        static_cast<int>(((static_cast<long>(area.LastCol) + 1) * w + TextWidth - 1) / TextWidth) -
+            1);
+    std::vector<Cover> across;
+    across.reserve(static_cast<std::size_t>(x1 - x0 + 1));
+    for (int x = x0; x <= x1; ++x) across.push_back(CoverOf(x, w, TextWidth));
     for (int y = 0; y < h; ++y) {
-        // The row covers source rows from y*400/h to (y+1)*400/h: at most two, as h >= 400.
-        const long top = static_cast<long>(y) * TextHeight, bottom = top + TextHeight;
-        const int s0 = static_cast<int>(top / h), s1 = static_cast<int>((bottom - 1) / h);
-        if (s1 < area.FirstRow || s0 > area.LastRow) continue;
-        // The part of the row that lies in s1, in 256ths.
-        const unsigned w1 =
-            s1 == s0
-                ? 0
-                : static_cast<unsigned>((bottom - static_cast<long>(s1) * h) * 256 / TextHeight);
-        const std::uint32_t* a = text + static_cast<std::size_t>(s0) * TextWidth;
-        const std::uint32_t* b = text + static_cast<std::size_t>(s1) * TextWidth;
-        std::uint32_t* o = out + static_cast<std::size_t>(y) * stride + area.FirstCol * k;
-        for (int x = area.FirstCol; x <= area.LastCol; ++x) {
-            const std::uint32_t c = w1 ? Mix(a[x], b[x], w1) : a[x];
-            for (int i = 0; i < k; ++i) *o++ = c;
+        const Cover down = CoverOf(y, h, TextHeight);
+        if (down.second < area.FirstRow || down.first > area.LastRow) continue;
+        const std::uint32_t* a = text + static_cast<std::size_t>(down.first) * TextWidth;
+        const std::uint32_t* b = text + static_cast<std::size_t>(down.second) * TextWidth;
+        std::uint32_t* o = out + static_cast<std::size_t>(y) * stride + x0;
+        for (const Cover& c : across) {
+            const std::uint32_t top = Mix(a[c.first], a[c.second], c.weight);
+            *o++ =
+                down.weight ? Mix(top, Mix(b[c.first], b[c.second], c.weight), down.weight) : top;
         }
-        if (lastOut < firstOut) firstOut = y;
-        lastOut = y;
+        if (written.LastRow < written.FirstRow) written.FirstRow = y;
+        written.LastRow = y;
     }
+    if (written.LastRow >= written.FirstRow) written.FirstCol = x0, written.LastCol = x1;
+    return written;
 }

@@ -56,16 +56,15 @@ struct FrameRect {
 };
 FrameRect PlaceFrame(int outW, int outH, int frameWidth);
 
-// The text frame scaled to a frame rect of whole pixels across (r.W a multiple of 720) and
-// any height of at least 400 rows: each column repeated, each output row the source rows
-// it covers, weighted by how much of each it covers. Rows so all come out equally heavy,
-// where the nearest row would draw some lines twice as thick as others. Writes the part of
-// the output that shows the source pixels of rows firstRow..lastRow and columns
-// firstCol..lastCol into out (stride pixels a row, the rect's top-left at out[0]); firstOut
-// and lastOut tell which rows of the rect those are (lastOut < firstOut: none).
+// The text frame scaled to w x h pixels (at least 720x400): each output pixel the source
+// pixels it covers, weighted by how much of each it covers. Lines so all come out equally
+// heavy, where the nearest pixel would draw some twice as thick as others, and a whole
+// multiple across or down copies pixels. Writes the part of the output that shows source
+// rows FirstRow..LastRow and columns FirstCol..LastCol into out (stride pixels a row) and
+// returns that part in output pixels (LastRow < FirstRow: none).
 struct TextArea {
     int FirstRow = 0, LastRow = TextHeight - 1;
     int FirstCol = 0, LastCol = TextWidth - 1;
 };
-void ScaleTextEvenly(const std::uint32_t* text, TextArea area, int w, int h, std::uint32_t* out,
-                     int stride, int& firstOut, int& lastOut);
+TextArea ScaleTextEvenly(const std::uint32_t* text, TextArea area, int w, int h, std::uint32_t* out,
+                         int stride);

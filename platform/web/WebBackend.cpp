@@ -212,7 +212,7 @@ class WebBackend : public Backend {
     }
 
     // The text frame's pixels of the area to the canvas: as they are, or scaled evenly to
-    // the canvas's place in whole device pixels across, as the window scales them.
+    // the device pixels of the canvas's place, as the window scales them.
     void PutText(TextArea a) {
         wholeTextDue_ = false;
         if (scaledW_ == 0) {
@@ -220,13 +220,11 @@ class WebBackend : public Backend {
                         a.LastCol - a.FirstCol + 1, a.LastRow - a.FirstRow + 1);
             return;
         }
-        int first = 0, last = -1;
-        ScaleTextEvenly(text_.Pixels(), a, scaledW_, scaledH_, scaled_.data(), scaledW_, first,
-                        last);
-        const int k = scaledW_ / TextWidth;
-        if (last >= first)
-            web_present(scaled_.data(), scaledW_, scaledH_, a.FirstCol * k, first,
-                        (a.LastCol - a.FirstCol + 1) * k, last - first + 1);
+        const TextArea done =
+            ScaleTextEvenly(text_.Pixels(), a, scaledW_, scaledH_, scaled_.data(), scaledW_);
+        if (done.LastRow >= done.FirstRow)
+            web_present(scaled_.data(), scaledW_, scaledH_, done.FirstCol, done.FirstRow,
+                        done.LastCol - done.FirstCol + 1, done.LastRow - done.FirstRow + 1);
     }
 
     void RefreshBlink() {
@@ -245,10 +243,11 @@ class WebBackend : public Backend {
         if (!changed && !force) return;
         int frameWidth = shownMode_ == GraphicsMode640x480 ? GraphicsWidth : TextWidth;
         FrameRect r = PlaceFrame(size[0], size[1], frameWidth);
-        web_place(r.X, r.Y, r.W, r.H, r.Integer ? 1 : 0);
-        // Text in whole device pixels across is scaled here, evenly down; the browser's
-        // nearest row would draw some lines twice as thick as others.
-        const bool scale = shownMode_ == TextMode80x25 && r.Integer && r.H >= TextHeight;
+        // Text of at least 720x400 device pixels is scaled here, evenly: the browser's
+        // nearest pixel would draw some lines twice as thick as others, its smoothing blurs.
+        // The canvas then has the device pixels of its place.
+        const bool scale = shownMode_ == TextMode80x25 && r.W >= TextWidth && r.H >= TextHeight;
+        web_place(r.X, r.Y, r.W, r.H, r.Integer || scale ? 1 : 0);
         const int w = scale ? r.W : 0, h = scale ? r.H : 0;
         if (w != scaledW_ || h != scaledH_) {
             scaledW_ = w, scaledH_ = h;

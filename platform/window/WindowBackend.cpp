@@ -219,7 +219,7 @@ bool WindowBackend::UpdateText(const ScreenImage& screen, TextCursor cursor, boo
 }
 
 bool WindowBackend::ScaleTextHere(int w, int h, const FrameRect& r) const {
-    return scaleHere_ && r.Integer && r.W > 0 && r.H > 0 && r.X >= 0 && r.Y >= 0 &&
+    return scaleHere_ && r.W >= TextWidth && r.H >= TextHeight && r.X >= 0 && r.Y >= 0 &&
            r.X + r.W <= w && r.Y + r.H <= h;
 }
 
@@ -238,10 +238,11 @@ void WindowBackend::ShowScaledText(int w, int h, const FrameRect& r) {
         scaledW_ = w, scaledH_ = h, scaledRect_ = r;
         dirtyFirst_ = 0, dirtyLast_ = TextHeight - 1;
     }
-    // Whole pixels across; down, each window row shows the text rows it covers.
-    int first = 0, last = -1;
-    ScaleTextEvenly(text_.Pixels(), {dirtyFirst_, dirtyLast_}, r.W, r.H,
-                    scaledPixels_.data() + static_cast<std::size_t>(r.Y) * w + r.X, w, first, last);
+    // Each window pixel shows the text pixels it covers, by their share.
+    const TextArea done =
+        ScaleTextEvenly(text_.Pixels(), {dirtyFirst_, dirtyLast_}, r.W, r.H,
+                        scaledPixels_.data() + static_cast<std::size_t>(r.Y) * w + r.X, w);
+    int first = done.FirstRow, last = done.LastRow;
     if (last < first) first = last = -1;
     dirtyFirst_ = TextHeight, dirtyLast_ = -1;
     if (fresh) {

@@ -87,9 +87,10 @@ class WindowBackend : public Backend {
     int dragCol_ = 0, dragRow_ = 0;  // the cell of the last drag handed on
     std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
     std::unique_ptr<SDL_Texture, TextureCloser> textTexture_, graphicsTexture_;
-    // With whole pixels across, the text is scaled here into a frame of the window's size,
-    // evenly down (a renderer's nearest row draws some lines twice as thick as others), only
-    // the rows that changed (a blinking cursor is one cell), and shown unscaled.
+    // Where the frame is at least 720x400, the text is scaled here into a frame of the
+    // window's size, evenly (a renderer's nearest pixel draws some lines twice as thick as
+    // others, its smoothing blurs all), only the rows that changed (a blinking cursor is
+    // one cell), and shown unscaled.
     bool ScaleTextHere(int w, int h, const FrameRect& r) const;
     void ShowScaledText(int w, int h, const FrameRect& r);
     bool scaleHere_ = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/raster/VgaRaster.h"
@@ -138,66 +139,88 @@ TEST_F(WindowRasterTest, FramesKeepTheMonitorsShapeAndScaleWholeWhereThatFits) {
     }
 }
 
-// The text frame scaled into a rect of w x h, every row of it.
+// The text frame scaled to w x h, all of it.
 std::vector<std::uint32_t> Scaled(const std::vector<std::uint32_t>& text, int w, int h) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, 0);
-    int first = 0, last = 0;
-    ScaleTextEvenly(text.data(), {}, w, h, out.data(), w, first, last);
-    EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, h - 1));
+    TextArea done = ScaleTextEvenly(text.data(), {}, w, h, out.data(), w);
+    EXPECT_EQ(std::tie(done.FirstRow, done.LastRow, done.FirstCol, done.LastCol),
+              std::make_tuple(0, h - 1, 0, w - 1));
     return out;
 }
 
-TEST(ScaleTextEvenly, EveryLineComesOutEquallyHeavyAndColumnsStaySharp) {
-    // One-pixel white lines on every fourth row, one-pixel white columns on every other.
+constexpr std::uint32_t White = 0xFFFFFFFF;
+
+// The light of the one-pixel white lines first, first + 4, ... below end (source rows, or
+// columns), summed over the output pixels that show each, along output column (or row)
+// `at`: the least and the most of them, in pixels.
+std::pair<double, double> LineLight(const std::vector<std::uint32_t>& out, int w, int h, bool rows,
+                                    int end, int at) {
+    const int n = rows ? TextHeight : TextWidth, outN = rows ? h : w;
+    double least = 1e9, most = 0;
+    for (int line = 0; line < end; line += 4) {
+        double light = 0;
+        for (int i = line * outN / n; i <= (line + 1) * outN / n && i < outN; ++i) {
+            std::size_t px =
+                rows ? static_cast<std::size_t>(i) * w + at : static_cast<std::size_t>(at) * w + i;
+            light += (out[px] & 0xFF) / 255.0;
+        }
+        least = std::min(least, light), most = std::max(most, light);
+    }
+    return {least, most};
+}
+
+TEST(ScaleTextEvenly, EveryLineComesOutEquallyHeavyAtAnySize) {
+    // White rows 0, 4, 8, ... in the right half; white columns 0, 4, ..., 356 in the left.
     std::vector<std::uint32_t> text(TextWidth * TextHeight, Black);
     for (int y = 0; y < TextHeight; y += 4)
-        std::fill_n(text.begin() + y * TextWidth, TextWidth, 0xFFFFFFFF);
-    for (int y = 2; y < TextHeight; y += 4)
-        for (int x = 0; x < TextWidth; x += 2) text[y * TextWidth + x] = 0xFFFFFFFF;
-    for (auto [w, h] : {std::pair{720, 540}, {1440, 1080}, {2160, 1620}, {720, 800}}) {
+        std::fill_n(text.begin() + y * TextWidth + TextWidth / 2, TextWidth / 2, White);
+    for (int x = 0; x < TextWidth / 2; x += 4)
+        for (int y = 0; y < TextHeight; ++y) text[y * TextWidth + x] = White;
+    for (auto [w, h] :
+         {std::pair{720, 540}, {1440, 1080}, {2160, 1620}, {1024, 768}, {800, 600}, {720, 400}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         std::vector<std::uint32_t> out = Scaled(text, w, h);
-        // Each line's light, summed down a column, is h/400 rows of it wherever it lies.
-        const int k = w / TextWidth;
-        double least = 1e9, most = 0;
-        for (int line = 0; line < TextHeight; line += 4) {
-            double light = 0;
-            for (int y = line * h / TextHeight; y < (line + 1) * h / TextHeight + 1 && y < h; ++y)
-                light += (out[static_cast<std::size_t>(y) * w] & 0xFF) / 255.0;
-            least = std::min(least, light), most = std::max(most, light);
-        }
-        EXPECT_NEAR(least, h / 400.0, 0.02);
-        EXPECT_NEAR(most, h / 400.0, 0.02);
-        // Across, each pixel is k whole pixels: the column pattern keeps its pure colours.
-        const std::size_t y = static_cast<std::size_t>((2 * h + h / 2) / TextHeight);
-        for (int x = 0; x < TextWidth; ++x)
-            for (int i = 0; i < k; ++i) ASSERT_EQ(out[y * w + x * k + i], out[y * w + x * k]) << x;
+        auto [leastDown, mostDown] = LineLight(out, w, h, true, TextHeight, w * 3 / 4);
+        EXPECT_NEAR(leastDown, h / 400.0, 0.02);
+        EXPECT_NEAR(mostDown, h / 400.0, 0.02);
+        auto [leastAcross, mostAcross] = LineLight(out, w, h, false, TextWidth / 2, h / 2);
+        EXPECT_NEAR(leastAcross, w / 720.0, 0.02);
+        EXPECT_NEAR(mostAcross, w / 720.0, 0.02);
     }
-    // A whole multiple down copies rows: no colour but the frame's own.
-    std::vector<std::uint32_t> doubled = Scaled(text, 720, 800);
-    for (std::uint32_t c : doubled) ASSERT_TRUE(c == Black || c == 0xFFFFFFFF);
+    // Whole multiples copy pixels: no colour but the frame's own.
+    for (auto [w, h] : {std::pair{720, 800}, {1440, 800}, {720, 400}})
+        for (std::uint32_t c : Scaled(text, w, h)) ASSERT_TRUE(c == Black || c == White);
 }
 
 TEST(ScaleTextEvenly, OnlyTheChangedCellIsWritten) {
     std::vector<std::uint32_t> text(TextWidth * TextHeight, Blue);
     std::fill(text.begin() + 16 * TextWidth, text.begin() + 32 * TextWidth, Red);
-    const int w = 1440, h = 1080;
-    std::vector<std::uint32_t> out(w * h, 0);
-    int first = 0, last = 0;
-    // The cell of column 2, row 2: pixels 9..17 across, 16..31 down.
-    ScaleTextEvenly(text.data(), {16, 31, 9, 17}, w, h, out.data(), w, first, last);
-    // Rows 16..31 of 400 are rows 43.2..86.4 of 1080: 43 to 86, the two ends mixed.
-    EXPECT_EQ(std::make_pair(first, last), std::make_pair(43, 86));
-    for (int y = 0; y < h; ++y) {
-        for (int x : {17, 18, 35, 36}) {  // both sides of each edge, 2 window pixels a pixel
-            std::uint32_t c = out[static_cast<std::size_t>(y) * w + x];
-            bool inside = x >= 18 && x <= 35 && y >= first && y <= last;
-            if (!inside)
-                EXPECT_EQ(c, 0u) << x << "," << y;
-            else if (y > first && y < last)
-                EXPECT_EQ(c, Red) << x << "," << y;
-            else
-                EXPECT_TRUE(c != Red && c != Blue && (c & 0xFF00) == 0) << y;  // blue and red
+    struct Case {
+        int w, h;
+        TextArea want;  // rows 16..31 and columns 9..17 of the text, in the output
+    } cases[] = {
+        {1440, 1080, {43, 86, 18, 35}},  // rows 43.2..86.4: the two ends mixed
+        {1024, 768, {30, 61, 12, 25}},   // columns 12.8..25.6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(c.w) * c.h, 0);
+        TextArea done = ScaleTextEvenly(text.data(), {16, 31, 9, 17}, c.w, c.h, out.data(), c.w);
+        EXPECT_EQ(std::tie(done.FirstRow, done.LastRow, done.FirstCol, done.LastCol),
+                  std::tie(c.want.FirstRow, c.want.LastRow, c.want.FirstCol, c.want.LastCol));
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                std::uint32_t px = out[static_cast<std::size_t>(y) * c.w + x];
+                bool inside = x >= done.FirstCol && x <= done.LastCol && y >= done.FirstRow &&
+                              y <= done.LastRow;
+                if (!inside) {
+                    ASSERT_EQ(px, 0u) << x << "," << y;
+                } else if (y > done.FirstRow && y < done.LastRow) {
+                    ASSERT_EQ(px, Red) << x << "," << y;
+                } else {  // blue and red mixed
+                    ASSERT_TRUE(px != Red && px != Blue && (px & 0xFF00) == 0) << x << "," << y;
+                }
+            }
         }
     }
 }
