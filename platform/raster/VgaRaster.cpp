@@ -148,17 +148,29 @@ TextArea ScaleTextEvenly(const std::uint32_t* text, TextArea area, int w, int h,
     std::vector<Cover> across;
     across.reserve(static_cast<std::size_t>(x1 - x0 + 1));
     for (int x = x0; x <= x1; ++x) across.push_back(CoverOf(x, w, TextWidth));
+    Cover previous{-1, -1, 0};
     for (int y = 0; y < h; ++y) {
         const Cover down = CoverOf(y, h, TextHeight);
-        if (down.second < area.FirstRow || down.first > area.LastRow) continue;
-        const std::uint32_t* a = text + static_cast<std::size_t>(down.first) * TextWidth;
-        const std::uint32_t* b = text + static_cast<std::size_t>(down.second) * TextWidth;
-        std::uint32_t* o = out + static_cast<std::size_t>(y) * stride + x0;
-        for (const Cover& c : across) {
-            const std::uint32_t top = Mix(a[c.first], a[c.second], c.weight);
-            *o++ =
-                down.weight ? Mix(top, Mix(b[c.first], b[c.second], c.weight), down.weight) : top;
+        if (down.second < area.FirstRow || down.first > area.LastRow) {
+            previous = {-1, -1, 0};
+            continue;
         }
+        std::uint32_t* o = out + static_cast<std::size_t>(y) * stride + x0;
+        if (down.first == previous.first && down.second == previous.second &&
+            down.weight == previous.weight) {
+            // The row above shows the same: most rows of a larger scale do.
+            const std::uint32_t* above = o - stride;
+            std::copy(above, above + across.size(), o);
+        } else {
+            const std::uint32_t* a = text + static_cast<std::size_t>(down.first) * TextWidth;
+            const std::uint32_t* b = text + static_cast<std::size_t>(down.second) * TextWidth;
+            for (const Cover& c : across) {
+                const std::uint32_t top = Mix(a[c.first], a[c.second], c.weight);
+                *o++ = down.weight ? Mix(top, Mix(b[c.first], b[c.second], c.weight), down.weight)
+                                   : top;
+            }
+        }
+        previous = down;
         if (written.LastRow < written.FirstRow) written.FirstRow = y;
         written.LastRow = y;
     }
