@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Console.h"
+#include "platform/Cp437.h"
 #include "platform/KeyQueue.h"
 
 namespace {
@@ -211,4 +212,36 @@ void QueueBiosKey(const BiosKey& key) {
     if (key.kind == BiosKey::Plain) PushKey(key.value);
     if (key.kind == BiosKey::Extended) PushExtendedKey(key.value);
     if (key.ctrlBreak) SignalCtrlBreak();
+}
+
+bool TakeKeyPress(KeysAndText& k, int usage, const KeyModifiers& mods, char layoutLetter,
+                  bool& fullscreen) {
+    k.swallowText = false;
+    const BiosKey key = BiosKeyOf(usage, mods, layoutLetter);
+    fullscreen = key.kind == BiosKey::Fullscreen;
+    if (key.kind == BiosKey::None || fullscreen) return false;  // printables arrive as text
+    QueueBiosKey(key);
+    k.swallowText = key.swallowText;
+    return true;
+}
+
+bool TakeTypedText(KeysAndText& k, std::string_view utf8) {
+    if (k.swallowText) {
+        k.swallowText = false;
+        return false;
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        cp437::Decoded d = cp437::DecodeUtf8(utf8.data(), i, utf8.size());
+        if (d.used == 0) {
+            ++i;
+            continue;
+        }
+        i += d.used;
+        int code = cp437::FromUnicode(d.cp);
+        if (code < 32) continue;
+        PushKey(static_cast<Byte>(code));
+        any = true;
+    }
+    return any;
 }

@@ -44,3 +44,16 @@ BiosKey BiosKeyOf(int usage, const KeyModifiers& mods, char layoutLetter = 0);
 // Puts a Plain or Extended key into the key queue, and signals Ctrl-Break with it; None and
 // Fullscreen are the backend's own to handle.
 void QueueBiosKey(const BiosKey& key);
+
+// A backend that sees key presses and typed text apart (the window, the browser): presses
+// go through the table, text becomes code page 437 keys, and the text that a press has
+// already delivered (Alt+letter) is swallowed.
+struct KeysAndText {
+    bool swallowText = false;
+};
+// A key press: true when it put a key into the queue; fullscreen tells an F11.
+bool TakeKeyPress(KeysAndText& k, int usage, const KeyModifiers& mods, char layoutLetter,
+                  bool& fullscreen);
+// Typed text (UTF-8): each character with a code page 437 form as its key (the euro sign
+// gives none, as on the PC); true when any was queued.
+bool TakeTypedText(KeysAndText& k, std::string_view utf8);

@@ -274,7 +274,7 @@ class WebBackend : public Backend {
                 if (usage == Usage::RightShift) news |= Set(rightShift_, down);
                 if (down) news |= KeyDown(usage, f[0], static_cast<char>(f[1]));
             } else if (kind == TextEvent) {
-                news |= Text(text);
+                news |= TakeTypedText(keys_, text);
             } else if (kind == ResizeEvent) {
                 Layout(false);  // the canvas follows the page at once, not at the next frame
             } else if (kind == BlurEvent) {
@@ -307,43 +307,12 @@ class WebBackend : public Backend {
     }
 
     bool KeyDown(int usage, int flags, char letter) {
-        swallowText_ = false;
         KeyModifiers m{alt_, (flags & CtrlFlag) != 0, (flags & ShiftFlag) != 0,
                        (flags & NumLockFlag) != 0};
-        BiosKey k = BiosKeyOf(usage, m, letter);
-        switch (k.kind) {
-            case BiosKey::None:
-                return false;
-            case BiosKey::Fullscreen:
-                web_fullscreen();
-                return false;
-            default:
-                break;
-        }
-        QueueBiosKey(k);
-        swallowText_ = k.swallowText;
-        return true;
-    }
-
-    bool Text(const std::string& utf8) {
-        if (swallowText_) {
-            swallowText_ = false;
-            return false;
-        }
-        bool any = false;
-        for (std::size_t i = 0; i < utf8.size();) {
-            cp437::Decoded d = cp437::DecodeUtf8(utf8.data(), i, utf8.size());
-            if (d.used == 0) {
-                ++i;
-                continue;
-            }
-            i += d.used;
-            int code = cp437::FromUnicode(d.cp);
-            if (code < 32) continue;  // no CP437 form (the euro sign...): no key, as on the PC
-            PushKey(static_cast<Byte>(code));
-            any = true;
-        }
-        return any;
+        bool fullscreen = false;
+        bool queued = TakeKeyPress(keys_, usage, m, letter, fullscreen);
+        if (fullscreen) web_fullscreen();
+        return queued;
     }
 
     ConsoleFont font_;
@@ -360,7 +329,7 @@ class WebBackend : public Backend {
     double start_ = 0;
     std::uint64_t tickedUntil_ = 0;
     bool alt_ = false, leftShift_ = false, rightShift_ = false;
-    bool swallowText_ = false;
+    KeysAndText keys_;
     std::string clipboard_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "platform/PhysicalKeys.h"
+
 struct HeldModifiers {
     bool Alt = false, LeftShift = false, RightShift = false;
     bool operator==(const HeldModifiers&) const = default;
@@ -24,6 +26,6 @@ class KeyInput {
 
   private:
     bool AltMeant(SDL_Keymod mods) const;
-    bool swallowText_ = false;  // the text that follows an Alt+key already delivered
+    KeysAndText keys_;
     bool focused_ = true;
 };

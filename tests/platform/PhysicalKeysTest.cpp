@@ -2,7 +2,10 @@
 // SDL's scancodes, and each usage with its modifiers gives the BIOS key.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/Console.h"
+#include "platform/KeyQueue.h"
 #include "platform/PhysicalKeys.h"
 
 namespace {
@@ -85,6 +88,32 @@ TEST(PhysicalKeysTest, KeysGiveTheirBiosValues) {
     EXPECT_TRUE(BiosKeyOf(Usage::A + 2, ctrl, 'c').ctrlBreak);
     EXPECT_TRUE(BiosKeyOf(Usage::A, alt, 'a').swallowText);
     EXPECT_FALSE(BiosKeyOf(Usage::F1, alt).swallowText);
+}
+
+// The key queue's bytes, taken.
+std::string Queued() {
+    std::string keys;
+    while (!KeyQueueEmpty()) keys += static_cast<char>(PopKey());
+    return keys;
+}
+
+TEST(PhysicalKeysTest, PressesAndTypedTextReachTheQueueOnce) {
+    ClearKeyQueue();
+    KeysAndText k;
+    bool fullscreen = false;
+    // Alt+A is its key, and the "a" the system types for it is swallowed; the next is not.
+    EXPECT_TRUE(TakeKeyPress(k, Usage::A, {true, false, false, false}, 'a', fullscreen));
+    EXPECT_FALSE(TakeTypedText(k, "a"));
+    EXPECT_TRUE(TakeTypedText(k, "Grüße €1"));
+    EXPECT_EQ(Queued(), std::string("\0\x1e", 2) +
+                            "Gr\x81\xe1"
+                            "e 1");
+    // A printable key types nothing itself; F11 is the display's.
+    EXPECT_FALSE(TakeKeyPress(k, Usage::A, {}, 'a', fullscreen));
+    EXPECT_FALSE(fullscreen);
+    EXPECT_FALSE(TakeKeyPress(k, Usage::F11, {}, 0, fullscreen));
+    EXPECT_TRUE(fullscreen);
+    EXPECT_EQ(Queued(), "");
 }
 
 }  // namespace
