@@ -7,7 +7,6 @@
 namespace {
 
 constexpr std::string_view Osc4 = "\x1b]4;", St = "\x1b\\";
-constexpr std::size_t MaxSpec = 64;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -105,7 +104,8 @@ bool TakePaletteAnswer(std::string_view body, PaletteAnswers& answers) {
         for (char c : number)
             if (index >= 0) index = c >= '0' && c <= '9' ? index * 10 + (c - '0') : -1;
         unsigned rgb = 0;
-        if (index >= 0 && index < 16 && spec.size() <= MaxSpec && ParseColourSpec(spec, rgb))
+        // A well-formed colour is at most 18 bytes (4 hex digits a channel).
+        if (index >= 0 && index < 16 && ParseColourSpec(spec, rgb))
             answers[static_cast<std::size_t>(index)] = std::string(spec);
     }
     return true;
