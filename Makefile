@@ -2,12 +2,19 @@
 JOBS ?= $(shell nproc)
 DEMO ?= build/demo/DEMO.ZOK
 
-.PHONY: all deps deps-package deb build build-web build-asan build-tsan run test test-tsan fuzz install clean
+.PHONY: all deps deps-test deps-package deb build build-web build-asan build-tsan run test test-tsan fuzz install clean
 
 all: build
 
+# Our own builds treat warnings as errors (a distribution's build does not, see CMakeLists.txt).
+CMAKE_FLAGS = -DPRESENTER_WERROR=ON $(if $(PRESENTER_TESTS),-DPRESENTER_TESTS=$(PRESENTER_TESTS))
+
+# What building and running need (`make run`); the test tools come with `make test`.
 deps:
 	@bash scripts/install-deps.sh
+
+deps-test:
+	@bash scripts/install-deps.sh --test
 	@bash scripts/install-web-test.sh build
 
 deps-package:
@@ -19,7 +26,7 @@ deb: deps-package
 	@JOBS=$(JOBS) bash scripts/make-deb.sh
 
 build: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build -j $(JOBS)
 	@$(MAKE) --no-print-directory build-web
 
@@ -27,17 +34,17 @@ build: deps
 build-web:
 	@if command -v em++ >/dev/null 2>&1; then \
 	    export NODE_PATH=/usr/share/nodejs; \
-	    emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+	    emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DPRESENTER_WERROR=ON \
 	        -DPRESENTER_WEB_OUT=$(CURDIR)/build/web >/dev/null && \
 	    cmake --build build/web-build -j $(JOBS); \
 	else echo "em++ fehlt: der Browser-Teil (build/web) wird nicht gebaut"; fi
 
 build-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPRESENTER_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPRESENTER_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
-build-tsan: deps
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DPRESENTER_TSAN=ON >/dev/null
+build-tsan: deps-test
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DPRESENTER_TSAN=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
 
 run: build
@@ -45,20 +52,23 @@ run: build
 
 # A test that fails is run once more before it counts: the end-to-end tests drive real
 # terminals and X displays, which can miss a moment when the machine is loaded; a fault
-# fails both runs.
-test: build build-asan
+# fails both runs. The test tools are installed first, then both builds are made with their
+# tests.
+test: deps-test
+	@$(MAKE) --no-print-directory build build-asan PRESENTER_TESTS=ON
 	cd build && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 	cd build-asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # make install PREFIX=/usr DESTDIR=/tmp/stage: the files go under DESTDIR/PREFIX, and the
 # installed demo names its picture and chatter under PREFIX.
 # Every test once more under ThreadSanitizer (the tick thread runs beside the program).
-test-tsan: build-tsan
+test-tsan:
+	@$(MAKE) --no-print-directory build-tsan PRESENTER_TESTS=ON
 	cd build-tsan && ctest --output-on-failure -j $(JOBS)
 
 # Every fuzz target as a libFuzzer fuzzer (clang, build-fuzz/), FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-test
 	JOBS=$(JOBS) bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
 install: build

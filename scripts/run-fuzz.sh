@@ -10,7 +10,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$src/build-fuzz}
 command -v clang++ >/dev/null || { echo "clang++ is not installed: no fuzzing"; exit 77; }
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DPRESENTER_FUZZ=ON >/dev/null
+    -DPRESENTER_FUZZ=ON -DPRESENTER_TESTS=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-8}" --target fuzz_targets >/dev/null
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(ls "$build/fuzz")
