@@ -36,6 +36,10 @@ class Backend {
     virtual bool AltHeld() = 0;
     virtual bool LeftShiftHeld() = 0;
     virtual bool RightShiftHeld() = 0;
+    // Brings the held modifiers up to date before the console reads them. A backend whose
+    // keys and modifier changes come in one stream (a terminal) leaves a change for the next
+    // PollInput: the key read last is still being handled under the state it came in.
+    virtual void PollHeldKeys() { PollInput(0); }
 
     // The bell of text output (character 7).
     virtual void Bell() = 0;

@@ -308,18 +308,18 @@ Byte ReadKey() {
 }
 
 bool AltHeld() {
-    CurrentBackend().PollInput(0);
+    CurrentBackend().PollHeldKeys();
     return CurrentBackend().AltHeld();
 }
 bool AltVisible() {
     return CurrentBackend().AltVisible();
 }
 bool LeftShiftHeld() {
-    CurrentBackend().PollInput(0);
+    CurrentBackend().PollHeldKeys();
     return CurrentBackend().LeftShiftHeld();
 }
 bool RightShiftHeld() {
-    CurrentBackend().PollInput(0);
+    CurrentBackend().PollHeldKeys();
     return CurrentBackend().RightShiftHeld();
 }
 

@@ -86,6 +86,7 @@ class TerminalBackend : public Backend {
     bool AltHeld() override;
     bool LeftShiftHeld() override;
     bool RightShiftHeld() override;
+    void PollHeldKeys() override;
     void Bell() override { WriteAll(out_, "\a"); }
     void SetTone(unsigned divisor) override {
         if (speaker_) speaker_->SetTone(divisor);
@@ -131,6 +132,9 @@ class TerminalBackend : public Backend {
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
     KeyDecoder decoder_;
+    bool looking_ = false;  // a look at the held keys, not a poll for the next key
+    // A change of a held key taken by a poll that does not wait wakes the next wait.
+    bool changeWakes_ = false;
     std::uint64_t lastEmptyPollMs_ = ~std::uint64_t{0};
     FrameWriter frame_;
     int cols_ = 80, rows_ = 25;
@@ -494,7 +498,19 @@ void TerminalBackend::HandleSignals() {
     }
 }
 
+void TerminalBackend::PollHeldKeys() {
+    looking_ = true;
+    PollInput(0);
+    looking_ = false;
+}
+
 void TerminalBackend::PollInput(int timeoutMs) {
+    if (timeoutMs != 0 && changeWakes_) {
+        changeWakes_ = false;
+        return;
+    }
+    // A change of a held key waits until the program asks for a key with none left to read.
+    decoder_.keysUnread = looking_ || !KeyQueueEmpty();
     // A look right after a poll that found nothing (KeyPressed, then AltHeld) finds nothing
     // new either; a loop that polls so stays cheap.
     if (timeoutMs <= 0 && decoder_.pending.empty() && !DecoderHasWaitingInput(decoder_) &&
@@ -512,6 +528,7 @@ void TerminalBackend::PollInput(int timeoutMs) {
             speaker_->CloseWhenQuiet();
         std::uint64_t now = NowMs();
         ReleaseAltLookWait(decoder_, now);
+        decoder_.keysUnread = looking_ || !KeyQueueEmpty();
         int wait = forever ? -1 : now >= deadline ? 0 : static_cast<int>(deadline - now);
         int escape = MsUntilDecodeTimeout(decoder_, now);
         if (escape >= 0) wait = wait < 0 ? escape : std::min(wait, escape);
@@ -539,6 +556,7 @@ void TerminalBackend::PollInput(int timeoutMs) {
         }
         DecodeTimeout(decoder_, NowMs(), keys);
         Deliver(keys);
+        if (keys.modifierChanged && timeoutMs == 0) changeWakes_ = true;
         if (!keys.keys.empty() || keys.ctrlBreaks > 0 || keys.modifierChanged) return;
         unsigned nowShift = 0;
         if (watchShift && ReadLinuxShiftState(in_, nowShift) && nowShift != shiftState) return;

@@ -30,31 +30,38 @@ void HeldStateChanged(KeyDecoder& d, KeyOutput& out) {
     ++d.changes;
 }
 
+// A change of a held state that must wait until the program has read the keys before it:
+// the sequence is left undecoded for a later call.
+bool ChangeWaits(KeyDecoder& d) {
+    if (!d.changesWait) return false;
+    d.changeHeldBack = true;
+    return true;
+}
+
 // Hands one key to the queue, keeping the fallback states of the held keys.
 void Emit(KeyDecoder& d, KeyOutput& out, const KeyEvent& e) {
     if (d.muted) return;
     if (!d.kittyKeys) {
-        bool before[3] = {d.altOneLook, d.shiftByArrow, d.ctrlByArrow};
         // Alt with a key (or F12 where Alt cannot be seen) is Alt held for one look; the key
         // itself is not typed.
-        if ((e.mods & ModAlt) || (e.menuKey && Fallbacks(d))) {
-            d.altOneLook = true;
+        const bool altKey = (e.mods & ModAlt) || (e.menuKey && Fallbacks(d));
+        bool alt = d.altOneLook || altKey, shift = d.shiftByArrow, ctrl = d.ctrlByArrow;
+        if (Fallbacks(d)) {
+            shift = (e.mods & ModShift) && (e.arrow || d.shiftByArrow);
+            ctrl = (e.mods & ModCtrl) && (e.arrow || d.ctrlByArrow);
+        }
+        if (alt != d.altOneLook || shift != d.shiftByArrow || ctrl != d.ctrlByArrow) {
+            if (ChangeWaits(d)) return;
+            HeldStateChanged(d, out);
+        }
+        d.altOneLook = alt;
+        d.shiftByArrow = shift;
+        d.ctrlByArrow = ctrl;
+        if (altKey) {
             d.altLookPending = true;
             d.altSinceMs = d.nowMs;
+            return;
         }
-        if (Fallbacks(d)) {
-            if (!(e.mods & ModShift))
-                d.shiftByArrow = false;
-            else if (e.arrow)
-                d.shiftByArrow = true;
-            if (!(e.mods & ModCtrl))
-                d.ctrlByArrow = false;
-            else if (e.arrow)
-                d.ctrlByArrow = true;
-        }
-        if (before[0] != d.altOneLook || before[1] != d.shiftByArrow || before[2] != d.ctrlByArrow)
-            HeldStateChanged(d, out);
-        if ((e.mods & ModAlt) || (e.menuKey && Fallbacks(d))) return;
     } else if (e.mods & ModAlt) {
         return;  // Alt is seen as held; the key with it types nothing
     }
@@ -134,17 +141,18 @@ void ModsAndEvent(const std::vector<std::vector<long>>& f, std::size_t i, int& m
     event = ev > 0 ? static_cast<int>(ev) : EventPress;
 }
 
-// A key event in kitty mode also tells whether Shift and Alt are down at all.
-void CorrectHeldState(KeyDecoder& d, int mods, KeyOutput& out) {
-    if (!d.kittyKeys) return;
-    if (!(mods & ModShift) && (d.leftShift || d.rightShift)) {
-        d.leftShift = d.rightShift = false;
-        HeldStateChanged(d, out);
-    }
-    if (!(mods & ModAlt) && (d.leftAlt || d.rightAlt)) {
-        d.leftAlt = d.rightAlt = false;
-        HeldStateChanged(d, out);
-    }
+// A key event in kitty mode also tells whether Shift and Alt are down at all; false when
+// that change has to wait (the key with it waits too).
+bool CorrectHeldState(KeyDecoder& d, int mods, KeyOutput& out) {
+    if (!d.kittyKeys) return true;
+    const bool shiftUp = !(mods & ModShift) && (d.leftShift || d.rightShift);
+    const bool altUp = !(mods & ModAlt) && (d.leftAlt || d.rightAlt);
+    if (!shiftUp && !altUp) return true;
+    if (ChangeWaits(d)) return false;
+    if (shiftUp) d.leftShift = d.rightShift = false;
+    if (altUp) d.leftAlt = d.rightAlt = false;
+    HeldStateChanged(d, out);
+    return true;
 }
 
 // Keys by the number of "CSI number ~".
@@ -250,7 +258,10 @@ void KittyModifierKey(KeyDecoder& d, long code, int event, KeyOutput& out) {
                   : code == KittyRightAlt   ? &d.rightAlt
                                             : nullptr;
     if (!state) return;  // Ctrl, Super, AltGr and the like hold nothing we show
-    if (*state != down) HeldStateChanged(d, out);
+    if (*state != down) {
+        if (ChangeWaits(d)) return;
+        HeldStateChanged(d, out);
+    }
     *state = down;
     // A press is seen at least once, even when its release comes in the same read.
     if (event == EventPress && (code == KittyLeftAlt || code == KittyRightAlt))
@@ -266,8 +277,7 @@ void KittyKeyEvent(KeyDecoder& d, const std::vector<std::vector<long>>& f, KeyOu
         KittyModifierKey(d, code, event, out);
         return;
     }
-    CorrectHeldState(d, mods, out);
-    if (event == EventRelease || code < 0) return;
+    if (!CorrectHeldState(d, mods, out) || event == EventRelease || code < 0) return;
     switch (code) {
         case 13:
             EmitPlain(d, out, KeyEnter, mods);
@@ -402,8 +412,8 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
             break;
         }
         case 'Z':
-            CorrectHeldState(d, mods, out);
-            if (event != EventRelease) EmitExtended(d, out, 15, mods & ~ModShift);
+            if (CorrectHeldState(d, mods, out) && event != EventRelease)
+                EmitExtended(d, out, 15, mods & ~ModShift);
             return;
         case 'a':
         case 'b':
@@ -417,8 +427,7 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
             break;
     }
     if (scan == 0) return;  // unknown: dropped whole
-    CorrectHeldState(d, mods, out);
-    if (event == EventRelease) return;
+    if (!CorrectHeldState(d, mods, out) || event == EventRelease) return;
     EmitExtended(d, out, static_cast<Byte>(scan), mods, arrow);
 }
 
@@ -618,6 +627,7 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
     d.inputWaiting = false;
     std::size_t pos = 0;
     int changesAtStart = d.changes;
+    const std::size_t keysAtStart = out.keys.size();
     while (pos < d.pending.size()) {
         if (d.changes != changesAtStart) {  // the rest after a change of a held state
             d.inputWaiting = true;
@@ -634,7 +644,16 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
             pos += used;
             continue;
         }
-        if (DecodeOne(d, rest, used, out) == Parse::Incomplete) break;
+        // Keys before a change of a held state are read under the state they came in.
+        d.changesWait = d.keysUnread || out.keys.size() != keysAtStart;
+        Parse parse = DecodeOne(d, rest, used, out);
+        d.changesWait = false;
+        if (d.changeHeldBack) {
+            d.changeHeldBack = false;
+            d.inputWaiting = true;
+            break;
+        }
+        if (parse == Parse::Incomplete) break;
         pos += used;
     }
     d.pending.erase(0, pos);
@@ -644,7 +663,7 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
 
 bool DecoderHasWaitingInput(const KeyDecoder& d) {
     if (d.altLookPending) return false;
-    return d.inputWaiting || !d.deferred.empty();
+    return (d.inputWaiting && !d.keysUnread) || !d.deferred.empty();
 }
 
 void ReleaseAltLookWait(KeyDecoder& d, std::uint64_t nowMs) {
@@ -685,7 +704,7 @@ int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs) {
         std::uint64_t due = d.altSinceMs + AltLookWaitMs;
         return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
     }
-    if (d.pending.empty()) return -1;
+    if (d.pending.empty() || d.inputWaiting) return -1;  // input waits for the program's read
     std::uint64_t due = d.pendingSinceMs + EscapeTimeoutMs;
     return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
 }

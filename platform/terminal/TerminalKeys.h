@@ -40,6 +40,13 @@ struct KeyDecoder {
     int changes = 0;            // held-state changes so far
     int changesAtSequence = 0;  // ... when the sequence being decoded began
     bool muted = false;         // measuring a sequence without acting on it
+    // The program has keys in its queue that it has not read: the backend says so before
+    // each call. A change of a held state then waits (with what follows) until they are
+    // read, and so does one after keys of the same call: each key is read under the state
+    // it came in.
+    bool keysUnread = false;
+    bool changesWait = false;
+    bool changeHeldBack = false;  // ... and it held one back
 
     // Mouse reports (SGR) and bracketed paste.
     bool skipReportTail = false;  // a broken mouse report: its rest is dropped, not typed
@@ -77,8 +84,9 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
 void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out);
 // Milliseconds until DecodeTimeout has something to settle; -1 when nothing is pending.
 int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs);
-// True when input is left from an earlier call (after a change of a held state): a call
-// of DecodeInput with no new bytes takes it, before any waiting.
+// True when input is left from an earlier call (after a change of a held state) that may
+// go now: a call of DecodeInput with no new bytes takes it, before any waiting. Input that
+// waits for the program to read its keys (keysUnread) is not waiting here.
 bool DecoderHasWaitingInput(const KeyDecoder& d);
 // Lets the keys after F12 go when nobody has looked at Alt for AltLookWaitMs.
 void ReleaseAltLookWait(KeyDecoder& d, std::uint64_t nowMs);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # presenter in a terminal without kitty's keyboard protocol (tmux): F12 opens the menu, the
-# character brush lifts with Shift+arrow; in the demo show the picture page shows as
+# character brush lifts with Shift+arrow and erases with Ctrl+arrow, also in one read; in the demo show the picture page shows as
 # coloured block symbols, the next page comes back as clean text, and the page that starts
 # chatter gives it the terminal until ENDE, then the show goes on with decoded keys.
 set -u
@@ -32,9 +32,16 @@ keys Right
 keys Right
 keys Enter
 wait_gone "Pinselzeichen"
-for k in Right S-Right S-Right Right Right Escape; do keys "$k"; done
+for k in Right S-Right S-Right Right Right; do keys "$k"; done
+# Keys in one read (as over SSH or from a script) paint as they do one by one: back to the
+# left in the next row, then Ctrl+arrow (erasing) in the row below.
+keys -l $'\e[B\e[D\e[1;2D\e[1;2D\e[D\e[D'
+keys -l $'\e[B\e[C\e[1;5C\e[1;5C\e[C\e[C'
+keys Escape
 row=$(pane | sed -n 5p)
 [ "$row" = "          ☻☻ ☻☻☻" ] || fail "the brush painted '$row'"
+rows=$(pane | sed -n 6,7p | tr '\n' '|')
+[ "$rows" = "          ☻☻☻ ☻☻|          ☻  ☻☻☻|" ] || fail "from one read the brush painted '$rows'"
 tmux -L "$socket" kill-server
 
 # --- the show: picture, text again, chatter ---

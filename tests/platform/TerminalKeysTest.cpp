@@ -255,7 +255,8 @@ TEST(TerminalKeys, FallbacksWithoutModifierKeys) {
 }
 
 // A read that holds a change of a held key and keys after it is taken in steps: the program
-// sees the state change before the keys that follow it.
+// sees the state change before the keys that follow it, and the keys before it under the
+// state they came in.
 TEST(TerminalKeys, KeysAfterAChangeOfAHeldKeyComeAtTheNextCall) {
     KeyDecoder kitty;
     kitty.kittyKeys = true;
@@ -266,42 +267,126 @@ TEST(TerminalKeys, KeysAfterAChangeOfAHeldKeyComeAtTheNextCall) {
     EXPECT_TRUE(DecoderLeftShiftHeld(kitty));
     out = {};
     DecodeInput(kitty, "\x1b[57441;1:3u\x1b[C\x1b[C", 0, out);
-    EXPECT_EQ(out.keys, Ext(Scan::Right));  // the one from before the release
-    EXPECT_FALSE(DecoderLeftShiftHeld(kitty));
-    EXPECT_TRUE(out.modifierChanged);
+    EXPECT_EQ(out.keys, Ext(Scan::Right));  // the one from before the release, Shift held
+    EXPECT_TRUE(DecoderLeftShiftHeld(kitty));
     EXPECT_TRUE(DecoderHasWaitingInput(kitty));
     EXPECT_EQ(MsUntilDecodeTimeout(kitty, 0), 0);
+    out = {};
+    DecodeInput(kitty, {}, 0, out);
+    EXPECT_EQ(out.keys, "");
+    EXPECT_TRUE(out.modifierChanged);
+    EXPECT_FALSE(DecoderLeftShiftHeld(kitty));
     out = {};
     DecodeInput(kitty, {}, 0, out);
     EXPECT_EQ(out.keys, Ext(Scan::Right) + Ext(Scan::Right));
     EXPECT_FALSE(DecoderHasWaitingInput(kitty));
 
-    // The fallback: Shift+arrow holds Shift first, then moves; a plain arrow after it lets
-    // Shift go first, then moves; each key is seen under its own state.
+    // While the program has keys to read, a change waits for it and is no input to take yet:
+    // the poll neither takes it nor wakes for it.
     KeyDecoder d;
-    struct Step {
-        std::string keys;
-        bool shift;
-    };
-    std::vector<Step> steps;
+    d.keysUnread = true;
     out = {};
-    DecodeInput(d, "\x1b[1;2C\x1b[Cx", 0, out);
-    steps.push_back({out.keys, DecoderLeftShiftHeld(d)});
-    while (DecoderHasWaitingInput(d)) {
-        out = {};
-        DecodeInput(d, {}, 0, out);
-        steps.push_back({out.keys, DecoderLeftShiftHeld(d)});
+    DecodeInput(d, "x\x1b[1;2C", 0, out);
+    EXPECT_EQ(out.keys, "x");
+    EXPECT_FALSE(DecoderLeftShiftHeld(d));
+    EXPECT_FALSE(DecoderHasWaitingInput(d));
+    EXPECT_EQ(MsUntilDecodeTimeout(d, 1000), -1);
+    d.keysUnread = false;
+    EXPECT_TRUE(DecoderHasWaitingInput(d));
+    DecodeInput(d, {}, 0, out);
+    EXPECT_TRUE(DecoderLeftShiftHeld(d));
+}
+
+// The program's side: a key queue read one key at a time, each key seen under the held
+// Shift states at the moment it is read, as a brush reads them. Arrows are named by their
+// direction, "^" marks left Shift held (the brush lifted), "~" right Shift held (erasing).
+std::string KeyName(const std::string& key) {
+    if (key[0] != '\0') return key;
+    switch (static_cast<Byte>(key[1])) {
+        case Scan::Right:
+            return "R";
+        case Scan::Left:
+            return "L";
+        case Scan::Up:
+            return "U";
+        case Scan::Down:
+            return "D";
+        case Scan::Home:
+            return "Home";
+        default:
+            return "?";
     }
-    ASSERT_EQ(steps.size(), 5u);
-    EXPECT_EQ(steps[0].keys, "");  // Shift down
-    EXPECT_TRUE(steps[0].shift);
-    EXPECT_EQ(steps[1].keys, Ext(Scan::Right));  // moved with Shift held
-    EXPECT_TRUE(steps[1].shift);
-    EXPECT_EQ(steps[2].keys, "");  // Shift up
-    EXPECT_FALSE(steps[2].shift);
-    EXPECT_EQ(steps[3].keys, Ext(Scan::Right));
-    EXPECT_EQ(steps[4].keys, "x");
-    EXPECT_FALSE(steps[4].shift);
+}
+
+struct Program {
+    KeyDecoder d;
+    std::string queue;  // handed out, not yet read
+    std::string seen;
+
+    void Decode(std::string_view bytes) {
+        KeyOutput out;
+        d.keysUnread = !queue.empty();
+        DecodeInput(d, bytes, 1000, out);
+        queue += out.keys;
+    }
+    // Reads every key, taking waiting input where the backend would: whenever it may go.
+    void ReadAll() {
+        for (;;) {
+            d.keysUnread = !queue.empty();
+            if (DecoderHasWaitingInput(d)) {
+                Decode({});
+                continue;
+            }
+            if (queue.empty()) return;
+            std::size_t n = queue[0] == '\0' ? 2 : 1;
+            if (!seen.empty()) seen += ' ';
+            seen += std::string(DecoderLeftShiftHeld(d) ? "^" : "") +
+                    (DecoderRightShiftHeld(d) ? "~" : "") + KeyName(queue.substr(0, n));
+            queue.erase(0, n);
+        }
+    }
+};
+
+// However the bytes are cut into reads, and whether the program reads its keys between
+// the reads or only after all of them came, every key is read under its own Shift state.
+TEST(TerminalKeys, EveryKeyOfAReadUnderItsOwnShiftState) {
+    struct HeldCase {
+        bool kitty;
+        std::string input;
+        const char* seen;
+    };
+    const std::vector<HeldCase> cases = {
+        {false, "\x1b[C\x1b[C\x1b[1;2C\x1b[1;2C\x1b[C", "R R ^R ^R R"},
+        {false, "\x1b[C\x1b[1;5C\x1b[1;5C\x1b[Cx", "R ~R ~R R x"},
+        {false, "\x1b[1;2C\x1b[1;5D\x1b[1;2B\x1b[A", "^R ~L ^D U"},
+        {false, "\x1b[1;2C\x1b[1;2H\x1b[C", "^R ^Home R"},  // Shift+Home keeps it held
+        {false, "\x1b[c\x1b[c\x1bOd\x1b[C", "^R ^R ~L R"},  // rxvt's forms
+        {false, "ab\x1b[1;2Bc", "a b ^D c"},
+        {true, "\x1b[57441;2u\x1b[1;2C\x1b[1;2C\x1b[57441;1:3u\x1b[C", "^R ^R R"},
+        {true, "\x1b[C\x1b[57447;2u\x1b[1;2D\x1b[57447;1:3u\x1b[D", "R ~L L"},
+        {true, "\x1b[97;;97u\x1b[57441;2u\x1b[1;2C\x1b[98;;98u", "a ^R b"},  // b: Shift up
+    };
+    for (const HeldCase& c : cases) {
+        std::vector<std::vector<std::string>> cuts = {{c.input}};
+        for (std::size_t at = 1; at < c.input.size(); ++at)
+            cuts.push_back({c.input.substr(0, at), c.input.substr(at)});
+        std::vector<std::string> bytes;
+        for (char b : c.input) bytes.emplace_back(1, b);
+        cuts.push_back(bytes);
+        for (const auto& reads : cuts)
+            for (bool readBetween : {true, false}) {
+                Program p;
+                p.d.kittyKeys = c.kitty;
+                for (const std::string& r : reads) {
+                    p.Decode(r);
+                    if (readBetween) p.ReadAll();
+                }
+                p.ReadAll();
+                EXPECT_EQ(p.seen, c.seen)
+                    << testing::PrintToString(c.input) << " in " << reads.size() << " reads, first "
+                    << testing::PrintToString(reads[0]) << (readBetween ? ", read between" : "");
+            }
+    }
 }
 
 TEST(TerminalKeys, StartupAnswersAreRecognisedAndNotTyped) {
