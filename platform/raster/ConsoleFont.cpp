@@ -62,6 +62,9 @@ bool ParsePsf2(const std::vector<Byte>& d, PsfContents& p) {
     std::uint32_t headerSize = Le32(d, 8), flags = Le32(d, 12), count = Le32(d, 16),
                   charSize = Le32(d, 20), height = Le32(d, 24), width = Le32(d, 28);
     if (count > 65536 || charSize > 4096 || height > 64 || width > 64) return false;
+    // Every glyph holds all its rows: a glyph shorter than height rows of width pixels would
+    // send the copy past the end of the file's bytes.
+    if (charSize < height * ((width + 7) / 8)) return false;
     p.glyphCount = count;
     p.glyphBytes = charSize;
     p.glyphStart = headerSize;
@@ -139,15 +142,18 @@ bool ParsePcf(const std::vector<Byte>& d, ConsoleFont& font, std::string& why) {
     };
     std::size_t at = 0;
     std::uint32_t format = 0;
-    int fontAscent = 0, fontDescent = 0;
     if (!open(BdfAccelerators, at, format) && !open(Accelerators, at, format)) return false;
     if (!r.Has(at, 16)) return false;
-    fontAscent = static_cast<int>(r.U32(at + 8));
-    fontDescent = static_cast<int>(r.U32(at + 12));
-    if (fontAscent + fontDescent != GlyphHeight) {
-        why = "Zeichenhöhe " + std::to_string(fontAscent + fontDescent) + " statt 16";
+    // Signed 32-bit values: added as 64-bit, so that no pair of them can overflow.
+    const std::int64_t ascent = static_cast<std::int32_t>(r.U32(at + 8));
+    const std::int64_t descent = static_cast<std::int32_t>(r.U32(at + 12));
+    if (ascent + descent != GlyphHeight) {
+        why = "Zeichenhöhe " + std::to_string(ascent + descent) + " statt 16";
         return false;
     }
+    // A cell font's baseline lies inside the cell.
+    if (ascent < 0 || ascent > GlyphHeight) return false;
+    const int fontAscent = static_cast<int>(ascent);
 
     std::vector<PcfMetric> metrics;
     if (!open(Metrics, at, format)) return false;
@@ -207,8 +213,10 @@ bool ParsePcf(const std::vector<Byte>& d, ConsoleFont& font, std::string& why) {
             // One byte covers the eight columns of a cell font; the row is padded to `pad`.
             std::size_t byteAt = start + std::size_t(source) * pad + firstByte;
             Byte bits = source >= 0 && r.Has(byteAt, 1) ? d[byteAt] : 0;
-            font.Rows[code][line] =
-                static_cast<Byte>(m.left >= 0 ? bits >> m.left : bits << -m.left);
+            // A bearing of a whole cell or more moves every pixel out of it.
+            font.Rows[code][line] = m.left >= 8 || m.left <= -8 ? 0
+                                    : m.left >= 0               ? static_cast<Byte>(bits >> m.left)
+                                                  : static_cast<Byte>(bits << -m.left);
         }
     }
     if (missing > 0) {
@@ -228,17 +236,11 @@ void CopyGlyph(const std::vector<Byte>& d, const PsfContents& p, std::size_t gly
 
 }  // namespace
 
-bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& reason) {
-    std::vector<Byte> d;
-    if (!ReadFontFile(path, d)) {
-        reason = path + ": nicht lesbar";
-        return false;
-    }
+bool ParseConsoleFont(const std::vector<Byte>& d, ConsoleFont& font, std::string& why) {
     if (d.size() >= 4 && d[0] == 0x01 && d[1] == 'f' && d[2] == 'c' && d[3] == 'p') {
         ConsoleFont loaded;
-        std::string why;
         if (!ParsePcf(d, loaded, why)) {
-            reason = path + ": " + (why.empty() ? "PCF-Schrift beschädigt" : why);
+            if (why.empty()) why = "PCF-Schrift beschädigt";
             return false;
         }
         loaded.Rows[0] = {};
@@ -252,23 +254,22 @@ bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& re
     } else if (d.size() >= 4 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
         parsed = ParsePsf2(d, p);
     } else {
-        reason = path + ": keine PSF- oder PCF-Schrift";
+        why = "keine PSF- oder PCF-Schrift";
         return false;
     }
     if (!parsed) {
-        reason = path + ": PSF-Schrift beschädigt";
+        why = "PSF-Schrift beschädigt";
         return false;
     }
     if (p.height != GlyphHeight || p.width != 8) {
-        reason = path + ": Zeichen " + std::to_string(p.width) + "x" + std::to_string(p.height) +
-                 " statt 8x16";
+        why = "Zeichen " + std::to_string(p.width) + "x" + std::to_string(p.height) + " statt 8x16";
         return false;
     }
     ConsoleFont loaded;
     if (!p.hasTable) {
         // Without a Unicode table the glyphs are taken as code page 437 in order.
         if (p.glyphCount < 256) {
-            reason = path + ": weniger als 256 Zeichen";
+            why = "weniger als 256 Zeichen";
             return false;
         }
         for (std::size_t c = 0; c < 256; ++c) CopyGlyph(d, p, c, loaded.Rows[c]);
@@ -283,14 +284,26 @@ bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& re
             }
         }
         if (missing > 0) {
-            reason = path + ": " + std::to_string(missing) + " Zeichen der Codeseite 437 " +
-                     (missing == 1 ? "fehlt" : "fehlen");
+            why = std::to_string(missing) + " Zeichen der Codeseite 437 " +
+                  (missing == 1 ? "fehlt" : "fehlen");
             return false;
         }
     }
     loaded.Rows[0] = {};  // code 0 shows blank, as on the adapter
     font = loaded;
     return true;
+}
+
+bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& reason) {
+    std::vector<Byte> d;
+    if (!ReadFontFile(path, d)) {
+        reason = path + ": nicht lesbar";
+        return false;
+    }
+    std::string why;
+    if (ParseConsoleFont(d, font, why)) return true;
+    reason = path + ": " + why;
+    return false;
 }
 
 bool FindConsoleFont(ConsoleFont& font, std::string& message) {

@@ -26,15 +26,18 @@ std::vector<Byte> GlyphData(int count, int height) {
     return d;
 }
 
-// A font whose glyph g shows the character order[g]; `leaveOut` is left out of the table.
-std::vector<Byte> Psf2Font(const std::vector<char32_t>& order, int height = 16) {
+// A font whose glyph g shows the character order[g]. Each glyph takes glyphBytes bytes
+// (0: height, as a sound font has it).
+std::vector<Byte> Psf2Font(const std::vector<char32_t>& order, int height = 16,
+                           int glyphBytes = 0) {
+    if (glyphBytes == 0) glyphBytes = height;
     std::vector<Byte> d = {0x72, 0xB5, 0x4A, 0x86};
     auto le32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) d.push_back(static_cast<Byte>(v >> (8 * i)));
     };
     le32(0), le32(32), le32(1), le32(static_cast<std::uint32_t>(order.size()));
-    le32(static_cast<std::uint32_t>(height)), le32(static_cast<std::uint32_t>(height)), le32(8);
-    std::vector<Byte> glyphs = GlyphData(static_cast<int>(order.size()), height);
+    le32(static_cast<std::uint32_t>(glyphBytes)), le32(static_cast<std::uint32_t>(height)), le32(8);
+    std::vector<Byte> glyphs = GlyphData(static_cast<int>(order.size()), glyphBytes);
     d.insert(d.end(), glyphs.begin(), glyphs.end());
     for (char32_t u : order) {
         std::string utf8;
@@ -44,6 +47,57 @@ std::vector<Byte> Psf2Font(const std::vector<char32_t>& order, int height = 16) 
         cp437::AppendUtf8(utf8 = "", 0x1F600);
         d.insert(d.end(), utf8.begin(), utf8.end());
         d.push_back(0xFF);
+    }
+    return d;
+}
+
+// A PCF font of the X server in code page 437 order, most significant byte and bit first:
+// glyph g is code g, drawn 8 pixels wide with its rows as GlyphData makes them. The font's
+// ascent and descent and every glyph's left bearing can be bent.
+struct PcfRecipe {
+    std::int32_t ascent = 12, descent = 4;
+    std::int16_t left = 0;
+};
+std::vector<Byte> PcfFont(const PcfRecipe& r) {
+    auto be16 = [](std::vector<Byte>& d, int v) {
+        d.push_back(static_cast<Byte>(v >> 8));
+        d.push_back(static_cast<Byte>(v));
+    };
+    auto be32 = [](std::vector<Byte>& d, std::uint32_t v) {
+        for (int i = 3; i >= 0; --i) d.push_back(static_cast<Byte>(v >> (8 * i)));
+    };
+    constexpr std::uint32_t BigEndian = 4, MsbFirst = 8;
+    std::vector<Byte> accelerators, metrics, bitmaps, encodings;
+    be32(accelerators, 0);  // eight flag bytes
+    be32(accelerators, 0);
+    be32(accelerators, static_cast<std::uint32_t>(r.ascent));
+    be32(accelerators, static_cast<std::uint32_t>(r.descent));
+    be32(metrics, 256);
+    for (int g = 0; g < 256; ++g) {
+        for (int v : {int(r.left), 8, 8, 12, 4, 0}) be16(metrics, v);
+    }
+    be32(bitmaps, 256);
+    for (int g = 0; g < 256; ++g) be32(bitmaps, static_cast<std::uint32_t>(g * 16));
+    for (int k = 0; k < 4; ++k) be32(bitmaps, 256 * 16);
+    std::vector<Byte> rows = GlyphData(256, 16);
+    bitmaps.insert(bitmaps.end(), rows.begin(), rows.end());
+    for (int v : {0, 255, 0, 0, 0}) be16(encodings, v);
+    for (int g = 0; g < 256; ++g) be16(encodings, g);
+    const std::pair<std::uint32_t, std::vector<Byte>*> tables[] = {
+        {1 << 2, &metrics}, {1 << 3, &bitmaps}, {1 << 5, &encodings}, {1 << 8, &accelerators}};
+    std::vector<Byte> d = {0x01, 'f', 'c', 'p', 4, 0, 0, 0};
+    std::uint32_t at = 8 + 4 * 16;
+    auto le32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) d.push_back(static_cast<Byte>(v >> (8 * i)));
+    };
+    for (const auto& [type, data] : tables) {
+        le32(type), le32(BigEndian | MsbFirst), le32(static_cast<std::uint32_t>(data->size() + 4));
+        le32(at);
+        at += static_cast<std::uint32_t>(data->size() + 4);
+    }
+    for (const auto& [type, data] : tables) {
+        le32(BigEndian | MsbFirst);
+        d.insert(d.end(), data->begin(), data->end());
     }
     return d;
 }
@@ -98,20 +152,25 @@ TEST_F(WindowFontTest, GlyphsArePlacedByTheirUnicodeTableInBothFormats) {
         const char* name;
         std::vector<Byte> data;
         bool gzip;
-    } cases[] = {{"two.psf.gz", Psf2Font(order), true}, {"one.psf", Psf1Font(order), false}};
+    } cases[] = {{"two.psf.gz", Psf2Font(order), true},
+                 {"one.psf", Psf1Font(order), false},
+                 {"code-page.pcf", PcfFont({}), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ConsoleFont font;
         std::string reason;
         ASSERT_TRUE(LoadConsoleFont(Write(c.name, c.data, c.gzip), font, reason)) << reason;
-        // Code c is glyph 255 - c (the Cyrillic letter took glyph 0).
+        // Code c is glyph 255 - c (the Cyrillic letter took glyph 0); in the PCF glyph c.
+        const bool pcf = std::string(c.name).ends_with(".pcf");
         for (int code : {1, 0x41, 0x84, 0xC4, 0xDB, 0xE1, 0xFE}) {
-            int glyph = 255 - code;
+            int glyph = pcf ? code : 255 - code;
             EXPECT_EQ(font.Rows[code][0], glyph & 0xFF) << code;
             EXPECT_EQ(font.Rows[code][2], 0x5A) << code;
         }
         EXPECT_EQ(font.Rows[0][2], 0) << "code 0 is blank";
-        EXPECT_EQ(font.Rows[0xFF][2], 0) << "the no-break space missing is fine";
+        if (!pcf) {
+            EXPECT_EQ(font.Rows[0xFF][2], 0) << "the no-break space missing is fine";
+        }
     }
 }
 
@@ -131,6 +190,12 @@ TEST_F(WindowFontTest, FontsThatCannotShowTheScreenAreRefused) {
         {Psf2Font(order, 14), "8x14 statt 8x16"},
         {garbage, "keine PSF- oder PCF-Schrift"},
         {cut, "beschädigt"},
+        // Glyphs of 8 bytes for 16 rows: the rows would be read past the end of the file.
+        {Psf2Font(order, 16, 8), "beschädigt"},
+        {PcfFont({.ascent = 12, .descent = 5}), "Zeichenhöhe 17 statt 16"},
+        // Two heights whose sum overflows 32 bits, and a baseline outside the cell.
+        {PcfFont({.ascent = 0x7FFFFFF0, .descent = 0x7FFFFFF0}), "statt 16"},
+        {PcfFont({.ascent = 40, .descent = -24}), "beschädigt"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -142,6 +207,21 @@ TEST_F(WindowFontTest, FontsThatCannotShowTheScreenAreRefused) {
     ConsoleFont font;
     std::string reason;
     EXPECT_FALSE(LoadConsoleFont((dir / "none.psf").string(), font, reason));
+}
+
+TEST_F(WindowFontTest, APcfBearingOfACellOrMoreLeavesTheCellBlank) {
+    for (std::int16_t left : {-3, 3, -8, 9, -300, 300}) {
+        SCOPED_TRACE(left);
+        ConsoleFont font;
+        std::string reason;
+        ASSERT_TRUE(
+            LoadConsoleFont(Write("bearing.pcf", PcfFont({.left = left}), false), font, reason))
+            << reason;
+        const int expected = left <= -8 || left >= 8 ? 0
+                             : left < 0              ? (0x5A << -left) & 0xFF
+                                                     : 0x5A >> left;
+        EXPECT_EQ(font.Rows[0x41][2], expected);
+    }
 }
 
 TEST_F(WindowFontTest, TheEnvironmentNamesTheFontAndABadOneIsReported) {
