@@ -116,30 +116,32 @@ bool OpenProjectToLoad(RecordFile& file, const CountedString& previous, ArtPages
     }
 }
 
-// Reads the file's records as the pages after those there are, up to MaxPages pages.
-void ReadPages(RecordFile& file, const Window& progress) {
+// Reads the file's records as the pages after those there are, up to MaxPages pages. True
+// when every record of the file came in.
+bool ReadPages(RecordFile& file, const Window& progress) {
     const int first = State.PageCount + 1;
     for (int n = first; !file.Eof(); ++n) {
         if (n > MaxPages) {
             MessageBox("Mehr als 125 Seiten können nicht geladen werden!"_cp, "", GoOnHint);
-            return;
+            return false;
         }
         auto page = std::make_unique<PageRecord>();
         for (;;) {
             ShowProgress(progress, " Seite: ", n);
             if (FreeMemory() < MinFreeMemory) {
                 MessageBox("Es gibt nicht genügend freien Speicher!"_cp, "", GoOnHint);
-                return;
+                return false;
             }
             file.Seek(n - first);
             if (file.Read(page->Bytes.data())) break;
             IoResult();
             if (!MessageBox("Es gibt Probleme beim Laden von Disk!"_cp, EndHint, AgainHint))
-                return;  // this page is not part of the project
+                return false;  // this page is not part of the project
         }
         State.PageTable[static_cast<std::size_t>(n)] = std::move(page);
         State.PageCount = static_cast<Byte>(n);
     }
+    return true;
 }
 
 // The pages of an art file after those there are, up to MaxPages pages.
@@ -260,6 +262,7 @@ void NewProject() {
     State.ProjectFileName = ExpandFileName("Neu.ZOK");
     StartWithBlankPage();
     ShowPage(1);
+    State.ProjectSaved = 1;  // a blank page holds no work, as at the start
     NoteProjectReplaced();
 }
 
@@ -287,12 +290,17 @@ bool LoadProject(bool replace) {
         NoteProjectReplaced();
         kept.Release();  // what is in memory from here on is the chosen file's
     }
+    bool whole = false;
     if (isArt)
         AddArtPages(art, progress);
     else
-        ReadPages(file, progress);
+        whole = ReadPages(file, progress);
     readingPages = false;
     const bool read = State.PageCount > before;
+    // "laden": the pages are the file's, all of them, and there is nothing to save (the work
+    // that was there before went by the user's choice). A file cut short or cut at 125 pages
+    // must not be saved over without a question.
+    if (replace && !State.AutoRun) State.ProjectSaved = whole && read ? 1 : 0;
     // The combined project exists in no file yet: ending must not drop it without a question.
     if (!replace && read) State.ProjectSaved = 0;
     // Nothing added: the project is still the one it was, under its own name.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/Console.h"
@@ -17,18 +18,28 @@ constexpr std::size_t JoinGap = 4;
 // One command's change: the run of pages from FirstPage on that differs, OldCount pages
 // before and NewCount after. With equal counts Data holds, page by page, a count of runs
 // and the runs (offset, length, old bytes, new bytes); otherwise the old pages whole, then
-// the new pages whole.
+// the new pages whole. The project's name belongs to its pages: "hinzufügen" gives the
+// project the added file's name, and taking the pages back gives the old name back. Only a
+// step that changed the name keeps it; the others leave it as it is.
 struct Step {
     Byte FirstPage = 1;
     Byte OldCount = 0, NewCount = 0;
     Byte PageBefore = 1, PageAfter = 1;
     std::int16_t ColBefore = 1, RowBefore = 1, ColAfter = 1, RowAfter = 1;
+    struct Names {
+        CountedString Before, After;
+    };
+    std::unique_ptr<Names> Renamed;  // none for a step that kept the name
     std::vector<Byte> Data;
-    std::size_t Bytes() const { return sizeof(Step) + Data.capacity(); }
+    std::size_t Bytes() const {
+        return sizeof(Step) + Data.capacity() +
+               (Renamed ? sizeof(Names) + Renamed->Before.size() + Renamed->After.size() : 0);
+    }
 };
 
 struct HistoryState {
     std::vector<PageRecord> copy;  // the project after the last step
+    CountedString copyName;        // and its name
     std::deque<Step> steps;
     std::size_t done = 0;  // steps[0..done) are done, the rest undone
     long savedAt = 0;      // steps done when the file held the project; -1: no such state
@@ -63,6 +74,7 @@ bool LiveEquals(int n, const PageRecord& r) {
 
 void TakeCopy() {
     HistoryState& h = H();
+    h.copyName = State.ProjectFileName;
     h.copy.resize(State.PageCount);
     for (int n = 1; n <= State.PageCount; ++n)
         LiveRecord(n, h.copy[static_cast<std::size_t>(n - 1)]);
@@ -154,8 +166,30 @@ void CopyToProject(const Step& s, bool forwards) {
     State.CurrentPage = forwards ? s.PageAfter : s.PageBefore;
     State.CursorCol = forwards ? s.ColAfter : s.ColBefore;
     State.CursorRow = forwards ? s.RowAfter : s.RowBefore;
+    if (s.Renamed)
+        State.ProjectFileName = h.copyName = forwards ? s.Renamed->After : s.Renamed->Before;
     ShowPage(State.CurrentPage);
     State.ProjectSaved = static_cast<long>(h.done) == h.savedAt ? 1 : 0;
+}
+
+// A save under another name gives it to the project as it is, and to the states around it
+// that carried the old name: undoing a typed character after "speichern unter" stays with
+// the new file. States beyond a step that changed the name keep their own.
+void RenameStates(const CountedString& from, const CountedString& to) {
+    HistoryState& h = H();
+    for (std::size_t i = h.done; i-- > 0;) {
+        Step::Names* names = h.steps[i].Renamed.get();
+        if (!names) continue;
+        if (names->After == from) names->After = to;
+        break;
+    }
+    for (std::size_t i = h.done; i < h.steps.size(); ++i) {
+        Step::Names* names = h.steps[i].Renamed.get();
+        if (!names) continue;
+        if (names->Before == from) names->Before = to;
+        break;
+    }
+    h.copyName = to;
 }
 
 void DropOldest() {
@@ -189,7 +223,7 @@ bool RecordChanges() {
     int common = std::min(n, m);
     int head = 0;
     while (head < common && LiveEquals(head + 1, h.copy[static_cast<std::size_t>(head)])) ++head;
-    if (head == n && head == m) return false;
+    if (head == n && head == m && State.ProjectFileName == h.copyName) return false;
     int tail = 0;
     while (tail < common - head &&
            LiveEquals(n - tail, h.copy[static_cast<std::size_t>(m - 1 - tail)]))
@@ -204,6 +238,10 @@ bool RecordChanges() {
     s.PageAfter = State.CurrentPage;
     s.ColAfter = State.CursorCol;
     s.RowAfter = State.CursorRow;
+    if (State.ProjectFileName != h.copyName) {
+        s.Renamed = std::make_unique<Step::Names>(Step::Names{h.copyName, State.ProjectFileName});
+        h.copyName = State.ProjectFileName;
+    }
     if (s.OldCount == s.NewCount) {
         PageRecord live;
         for (int k = 0; k < s.OldCount; ++k) {
@@ -262,12 +300,12 @@ void EndStep() {
         ResetHistory();
         return;
     }
-    bool changed = State.PageCount > 0 && RecordChanges();
-    if (h.savedInStep)
-        h.savedAt = State.ProjectSaved ? static_cast<long>(h.done) : -1;  // saved midway
-    else if (changed && State.ProjectSaved)
-        h.savedAt = static_cast<long>(h.done);  // a change the command itself calls saved
+    if (State.PageCount > 0) RecordChanges();
+    if (h.savedInStep) h.savedAt = State.ProjectSaved ? static_cast<long>(h.done) : -1;
     h.savedInStep = false;
+    // Unsaved means: the project is not the one the file holds. A key that changed nothing
+    // (Enter in overwrite mode, Backspace at the first cell) leaves it as it was.
+    State.ProjectSaved = static_cast<long>(h.done) == h.savedAt ? 1 : 0;
 }
 
 bool CanUndo() {
@@ -301,6 +339,7 @@ bool Redo() {
 
 void NoteProjectSaved() {
     HistoryState& h = H();
+    if (State.ProjectFileName != h.copyName) RenameStates(h.copyName, State.ProjectFileName);
     if (h.inStep)
         h.savedInStep = true;
     else

@@ -11,19 +11,23 @@
 // Starts a new history over the project as it is now (a new or loaded project, the start).
 void ResetHistory();
 
-// Around one command. A command that changed nothing of the pages is no step.
+// Around one command. A command that changed nothing of the pages or the name is no step.
+// EndStep also settles ProjectSaved: saved exactly when the project is the one the file
+// holds, whatever the command set on the way.
 void BeginStep();
 void EndStep();
 
-// Undo puts the pages, the current page and the cursor back as they were when the step
-// began; Redo as they were when it ended. False when there is nothing to undo or redo.
+// Undo puts the pages, the current page, the cursor and the project's name back as they were
+// when the step began; Redo as they were when it ended. False when there is nothing to undo
+// or redo.
 bool Undo();
 bool Redo();
 bool CanUndo();
 bool CanRedo();
 
 // The project file now holds the project as it is (a save succeeded). Undo or redo back
-// to this state makes the project count as saved again.
+// to this state makes the project count as saved again. A save under another name gives
+// that name to the states around it that carried the old one.
 void NoteProjectSaved();
 // The project was replaced by a new or loaded one: the command's end starts a new history.
 void NoteProjectReplaced();

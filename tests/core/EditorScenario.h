@@ -43,6 +43,13 @@ class EditorKeys {
         return *this;
     }
     EditorKeys& EndRequest() { return Add(ScriptEvent::EndRequest, 0); }
+    // Ended from outside (SIGTERM, SIGHUP) at this point of the script.
+    EditorKeys& Hangup() { return Add(ScriptEvent::Hangup, 0); }
+    // The next event comes ms later (a start that loads a project takes a second).
+    EditorKeys& Wait(std::uint64_t ms) {
+        clock_ += ms;
+        return *this;
+    }
     // The mouse on a cell: press, drag, release (left button unless told).
     EditorKeys& Mouse(InputEvent::Kind kind, int col, int row, int button = 0) {
         clock_ += 10;

@@ -146,7 +146,7 @@ TEST(MainLoop, F3OnTheLastPageAsksToAddAPage) {
         if (!c.asking) {
             EXPECT_EQ(RowTextTrimmed(1), c.row1);
         }
-        EXPECT_TRUE(State.ProjectSaved);  // adding and going to pages is no change
+        EXPECT_EQ(State.ProjectSaved, c.pages == 1) << "an added page is a change";
     }
 }
 

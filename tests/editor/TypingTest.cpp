@@ -15,6 +15,12 @@ const std::string RowFull = "Zeile voll, letztes Zeichen löschen?"_cp;
 const std::string PageFull = "Seite voll, letzte Zeile löschen?"_cp;
 const std::string TooLong = "Die Zeile ist zu lang!";
 
+// The page as the last Page() prepared it.
+ScreenImage& PreparedPage() {
+    static ScreenImage page{};
+    return page;
+}
+
 // Page 1 without its stamp, rows marked below, cursor at (col, row).
 std::function<void()> Page(std::vector<std::pair<int, std::string>> rows, int col, int row,
                            Byte pageAttr = 7) {
@@ -24,7 +30,13 @@ std::function<void()> Page(std::vector<std::pair<int, std::string>> rows, int co
         State.PageAttr = pageAttr;
         State.CursorCol = static_cast<std::int16_t>(col);
         State.CursorRow = static_cast<std::int16_t>(row);
+        PreparedPage() = TextScreen();
     };
+}
+
+// Unsaved exactly when the key changed the page.
+void ExpectUnsavedOnlyWhenChanged() {
+    EXPECT_EQ(State.ProjectSaved, TextScreen() == PreparedPage());
 }
 
 void ExpectCursor(int col, int row) {
@@ -225,7 +237,7 @@ TEST(Enter, Cases) {
         }
         ExpectCursor(c.col, c.row);
         EXPECT_FALSE(ScreenContains(PageFull));
-        EXPECT_FALSE(State.ProjectSaved);
+        ExpectUnsavedOnlyWhenChanged();
     }
 }
 
@@ -300,7 +312,7 @@ TEST(Backspace, JoinsRowsAndDeletesLeftOfTheCursor) {
                 EXPECT_EQ(RowTextTrimmed(static_cast<int>(r) + 1), c.rows[r]) << "row " << r + 1;
         }
         ExpectCursor(c.col, c.row);
-        EXPECT_FALSE(State.ProjectSaved);  // even when nothing changed
+        ExpectUnsavedOnlyWhenChanged();
     }
     // The joined row 25 comes in blank in the page attribute; the freed cell likewise.
     EditorScript().Key(KeyBackspace);
@@ -380,7 +392,7 @@ TEST(Del, DeletesAtTheCursorOrJoinsTheNextRow) {
                 EXPECT_EQ(RowTextTrimmed(static_cast<int>(r) + 1), c.rows[r]) << "row " << r + 1;
         }
         ExpectCursor(c.col, c.row);
-        EXPECT_FALSE(State.ProjectSaved);
+        ExpectUnsavedOnlyWhenChanged();
     }
     EditorScript().Ext(Scan::Del);
     RunEditor(Page({{1, "abcdef"}}, 2, 1, 0x1F));

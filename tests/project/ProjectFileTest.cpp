@@ -226,7 +226,7 @@ TEST_F(ProjectTest, ANewProjectAsksOverUnsavedWork) {
     EXPECT_EQ(State.CursorCol, 1);
     EXPECT_EQ(RowText(1, 1, 4), "001 ");
     EXPECT_EQ(State.ProjectFileName, Dir() + "Neu.ZOK");
-    EXPECT_FALSE(State.ProjectSaved);  // a new project is not a save
+    EXPECT_TRUE(State.ProjectSaved) << "a blank page holds no work, as at the start";
 }
 
 // A file system that fills up during the save, and a limit on the file size: either way
@@ -392,6 +392,7 @@ TEST_F(ProjectTest, ALoadWithoutAnyPageLeavesOneBlankPageAndNoShow) {
     // Started with it on the command line: the editor starts instead of the show.
     State.PageTable[1].reset();
     State.PageCount = 0;
+    State.ProjectSaved = 1;  // as at the start
     State.AutoRun = 1;
     State.ProjectFileName = "Leer.ZOK";
     backend->Key(KeyEsc);
