@@ -115,6 +115,12 @@ void HeadlessBackend::PollInput(int timeoutMs) {
 void HeadlessBackend::SleepMs(unsigned ms) {
     if (ms > 0) ++wakeUps;
     Advance(now + ms);
+    // A signal from outside comes whenever it comes, in a sleep as well.
+    if (!script_.empty() && script_.front().kind == ScriptEvent::Hangup &&
+        script_.front().atMs <= now) {
+        script_.pop_front();
+        EndKeepingWork();
+    }
 }
 
 void HeadlessBackend::SetTone(unsigned divisor) {

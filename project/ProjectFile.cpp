@@ -25,8 +25,11 @@ constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
 constexpr int NameFieldLength = 50;
 constexpr int NameFieldRoom = 62;  // the longest text the name box can hold on the screen
 
-// While pages are being read the screen does not show the current page.
-bool readingPages = false;
+// While pages are being read the screen does not show the current page, and only the pages
+// before the first one read are the user's work: none when a project replaces them (the
+// work there was went by the user's choice, the pages read are in their file), the pages
+// there were when others are added. -1 while no pages are being read.
+int workWhileReading = -1;
 
 // The project's own name while a command holds a chosen file in ProjectFileName.
 bool nameKept = false;
@@ -181,8 +184,8 @@ bool AskSaveName() {
     return true;
 }
 
-bool WriteAllPages(FileReplacement& file) {
-    for (int i = 1; i <= State.PageCount; ++i)
+bool WriteAllPages(FileReplacement& file, int count) {
+    for (int i = 1; i <= count; ++i)
         if (!file.Write(std::int64_t{i - 1} * ProjectRecordSize, Page(i).Bytes.data(),
                         ProjectRecordSize))
             return false;
@@ -228,20 +231,21 @@ void LoadRecoveryFile(const CountedString& recovery) {
         return;
     }
     Window progress = OpenProgressWindow(30, 16, " Laden ");
-    readingPages = true;
+    workWhileReading = 0;  // the recovery file stays where it is until the work is saved
     ReleasePages();
     ReadPages(file, progress);
-    readingPages = false;
     EndLoading(progress, file);
     if (State.PageCount == 0) StartWithBlankPage();
     State.ProjectSaved = 0;
     loadedRecovery = recovery;
+    ShowPage(State.CurrentPage);
+    workWhileReading = -1;  // the screen shows the current page again
 }
 
 }  // namespace
 
 void InitProjectFiles() {
-    readingPages = false;
+    workWhileReading = -1;
     loadedRecovery.clear();
     nameKept = false;
     keptName.clear();
@@ -283,8 +287,8 @@ bool LoadProject(bool replace) {
         return false;
     }
     Window progress = OpenProgressWindow(30, 16, " Laden ");
-    readingPages = true;
     const int before = replace ? 0 : State.PageCount;
+    workWhileReading = before;
     if (replace) {
         ReleasePages();
         NoteProjectReplaced();
@@ -295,7 +299,6 @@ bool LoadProject(bool replace) {
         AddArtPages(art, progress);
     else
         whole = ReadPages(file, progress);
-    readingPages = false;
     const bool read = State.PageCount > before;
     // "laden": the pages are the file's, all of them, and there is nothing to save (the work
     // that was there before went by the user's choice). A file cut short or cut at 125 pages
@@ -315,6 +318,7 @@ bool LoadProject(bool replace) {
     if (State.PageCount == 0) {
         // Nothing could be read: a project keeps at least one page, and no show starts.
         if (State.AutoRun) {
+            workWhileReading = -1;
             GiveUpAutoRun();  // the start-up goes on into the editor with its new page
             return false;
         }
@@ -323,6 +327,7 @@ bool LoadProject(bool replace) {
     // Later saves must reach this file even after the file dialog changed the directory.
     if (State.AutoRun) State.ProjectFileName = ExpandFileName(State.ProjectFileName);
     ShowPage(State.CurrentPage);
+    workWhileReading = -1;  // the screen shows the current page again
     for (const std::string& notice : art.Notices) MessageBox(notice, "", GoOnHint);
     SetCursorShape(0);
     if (replace && read && !State.AutoRun) OfferRecoveryFile();
@@ -429,9 +434,9 @@ bool SaveProject(bool askName) {
 }
 
 namespace {
-bool WriteRecoveryFile(const CountedString& target) {
+bool WriteRecoveryFile(const CountedString& target, int pages) {
     FileReplacement file;
-    bool done = file.Begin(target) && WriteAllPages(file) && file.Commit("");
+    bool done = file.Begin(target) && WriteAllPages(file, pages) && file.Commit("");
     IoResult();
     return done;
 }
@@ -458,15 +463,22 @@ CountedString OwnProjectName() {
 }
 
 bool EmergencySave() {
-    if (State.ProjectSaved || State.PageCount == 0) return true;
-    if (!readingPages && State.CurrentPage >= 1 && State.CurrentPage <= State.PageCount)
-        StorePage(State.CurrentPage);
+    int pages = State.PageCount;
+    if (workWhileReading >= 0) {
+        pages = std::min(pages, workWhileReading);
+    } else if (State.CurrentPage >= 1 && State.CurrentPage <= State.PageCount) {
+        // The page as it is, without the menu or the dialog that may be open over it.
+        const ScreenImage page = ScreenUnderWindows();
+        std::copy(page.begin(), page.end(), Page(State.CurrentPage).Screen());
+        Page(State.CurrentPage).Attr() = State.PageAttr;
+    }
+    if (State.ProjectSaved || pages == 0) return true;
     const CountedString beside = RecoveryName(OwnProjectName());
-    if (WriteRecoveryFile(beside)) return true;
+    if (WriteRecoveryFile(beside, pages)) return true;
     // A project in a folder nobody may write to is kept in the current directory, where
     // there is one (a name against an unknown directory would land in the root).
     CountedString here = CurrentDirectory();
     if (IoResult() != 0 || here.empty()) return false;
     if (here.back() != '/') here += '/';
-    return WriteRecoveryFile(here + SplitPath(beside).Name + ".SAV");
+    return WriteRecoveryFile(here + SplitPath(beside).Name + ".SAV", pages);
 }

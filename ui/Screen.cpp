@@ -1,6 +1,7 @@
 #include "ui/Screen.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
@@ -10,8 +11,20 @@ namespace {
 
 struct ScreenPrimitivesState {
     const Byte* overwriteMode = nullptr;
+    std::vector<const WindowRecord*> open;  // the windows open now, in the order of opening
 };
 ScreenPrimitivesState ui;
+
+// Puts a window's saved cells back into the screen image.
+void PutSavedCells(const WindowRecord& w, ScreenImage& screen) {
+    std::size_t k = 0;
+    for (int c = w.Col; c < w.Col + w.Width; ++c)
+        for (int r = w.Row; r < w.Row + w.Height; ++r) {
+            Byte* cell = &screen[CellOffset(c, r)];
+            cell[0] = w.SavedCells[k++];
+            cell[1] = w.SavedCells[k++];
+        }
+}
 
 constexpr FrameChars FrameStyles[3] = {
     {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
@@ -127,7 +140,14 @@ Window OpenWindow(int col, int row, int width, int height, std::string_view titl
     if (frameStyle != 0)
         DrawFrame(col, row, col + width - 1, row + height - 1, frameStyle, w->Title);
     DrawAttr = w->SavedDrawAttr;
+    ui.open.push_back(w.operator->());
     return w;
+}
+
+ScreenImage ScreenUnderWindows() {
+    ScreenImage screen = TextScreen();
+    for (auto it = ui.open.rbegin(); it != ui.open.rend(); ++it) PutSavedCells(**it, screen);
+    return screen;
 }
 
 void SelectWindow(const Window& w) {
@@ -143,13 +163,8 @@ void Window::Close() {
     if (!record_) return;
     const WindowRecord* w = record_.get();
     SetOutputArea(1, 1, ScreenCols, ScreenRows);
-    std::size_t k = 0;
-    for (int c = w->Col; c < w->Col + w->Width; ++c)
-        for (int r = w->Row; r < w->Row + w->Height; ++r) {
-            Byte* cell = &TextScreen()[CellOffset(c, r)];
-            cell[0] = w->SavedCells[k++];
-            cell[1] = w->SavedCells[k++];
-        }
+    PutSavedCells(*w, TextScreen());
+    std::erase(ui.open, w);
     DrawAttr = w->SavedDrawAttr;
     record_.reset();
     SetOutputArea(1, 1, ScreenCols, ScreenRows);

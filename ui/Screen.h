@@ -59,6 +59,9 @@ class Window {
 
 Window OpenWindow(int col, int row, int width, int height, std::string_view title, int frameStyle,
                   Byte attr);
+// The text screen as closing every open window would leave it: the page without the boxes,
+// menus and dialogs drawn over it.
+ScreenImage ScreenUnderWindows();
 void SelectWindow(const Window& w);
 void CloseWindow(Window& w);  // w is empty afterwards
 void WriteTopLine(const Window& w, std::string_view text);

@@ -33,6 +33,7 @@ enum class Holds {
     Mein,    // MEIN.ZOK as it was at the start
     Anders,  // ANDERS.ZOK as it was at the start
     Work,    // the pages as the editor had them at the end, never a box drawn over them
+    Typed,   // MEIN.ZOK with "Gerettet" typed into row 2 of page 2
     Saved,   // a version saved on the way: some whole project
 };
 
@@ -51,6 +52,18 @@ std::string Pages(std::initializer_list<int> seeds) {
 }
 const std::string MeinPages = Pages({1, 2});
 const std::string AndersPages = Pages({7, 8, 9});
+const std::string TypedPages = [] {
+    std::string pages = MeinPages;
+    const std::string typed = "Gerettet";
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        pages[PageLayout::Size + PageLayout::Screen +
+              static_cast<std::size_t>(CellOffset(static_cast<int>(i) + 1, 2))] = typed[i];
+    return pages;
+}();
+// Typing on page 2, as Typed holds it.
+void TypeOnPageTwo(EditorKeys& k) {
+    k.Ext(Scan::F3).Ext(Scan::Down).Keys("Gerettet");
+}
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -82,7 +95,7 @@ void ProjectMenu(EditorKeys& k, int item) {
     for (int i = 0; i < item; ++i) k.Ext(Scan::Down);
     k.Key(KeyEnter).Release(ModAlt);
 }
-constexpr int Hinzufuegen = 2, SpeichernUnter = 4, Programmende = 12;
+constexpr int Laden = 1, Hinzufuegen = 2, SpeichernUnter = 4, Info = 10, Programmende = 12;
 // The file dialog lists "..", ANDERS.ZOK, MEIN.ZOK: the highlight moved right, then Enter.
 void PickFile(EditorKeys& k, int entry) {
     for (int i = 0; i < entry; ++i) k.Ext(Scan::Right);
@@ -91,12 +104,31 @@ void PickFile(EditorKeys& k, int entry) {
 constexpr int AndersEntry = 1;
 
 struct Way {
-    const char* name;
+    std::string name;
     Folder folder;
     std::function<void(EditorKeys&)> keys;  // what the user does
     int exitCode;                           // how the run ends
     std::map<std::string, Holds> files;     // every file of the project's folder afterwards
     const char* neverShown = nullptr;       // a question that must not be asked
+    bool offered = false;  // the next start on MEIN.ZOK offers the work and brings it back
+};
+
+// What may be open over the page when the program is ended from outside.
+struct OpenBox {
+    const char* name;
+    void (*open)(EditorKeys&);
+};
+const OpenBox openBoxes[] = {
+    {"nothing", [](EditorKeys&) {}},
+    {"the menu", [](EditorKeys& k) { k.Press(ModAlt).Ext(Scan::Down); }},
+    {"a question", [](EditorKeys& k) { k.Ext(Scan::F3); }},  // add a page after the last?
+    {"the jump data", [](EditorKeys& k) { k.Ext(Scan::F9).Keys("A>"); }},
+    {"the name box of speichern unter", [](EditorKeys& k) { ProjectMenu(k, SpeichernUnter); }},
+    {"the file dialog of laden", [](EditorKeys& k) { ProjectMenu(k, Laden); }},
+    {"the colour palette", [](EditorKeys& k) { k.Ext(Scan::F4); }},
+    {"the character picker", [](EditorKeys& k) { k.Ext(Scan::F5).Ext(Scan::Right); }},
+    {"a brush", [](EditorKeys& k) { k.Ext(Scan::F7).Ext(Scan::Right); }},
+    {"the information", [](EditorKeys& k) { ProjectMenu(k, Info); }},
 };
 
 class LostWorkTest : public ::testing::Test {
@@ -162,6 +194,15 @@ class LostWorkTest : public ::testing::Test {
         return code.value_or(-1);
     }
 
+    // The next start on the project offers the typed work, and Enter brings it back, unsaved.
+    void ExpectOfferedAtTheNextStart() {
+        EXPECT_EQ(RunOnMein([](EditorKeys& k) { k.Key(KeyEnter); }),
+                  HeadlessBackend::ScriptEndedCode);
+        EXPECT_TRUE(Seen(cp437::FromUtf8("Ungespeicherte Änderungen in ")));
+        EXPECT_TRUE(work == TypedPages);
+        EXPECT_FALSE(State.ProjectSaved);
+    }
+
     // True when a screen that a key met showed the text (CP437).
     bool Seen(const std::string& text) const {
         for (const ScreenImage& screen : backend->seenAtKey)
@@ -175,7 +216,10 @@ class LostWorkTest : public ::testing::Test {
     }
 
     std::string Expected(Holds h) const {
-        return h == Holds::Mein ? MeinPages : h == Holds::Anders ? AndersPages : work;
+        return h == Holds::Mein     ? MeinPages
+               : h == Holds::Anders ? AndersPages
+               : h == Holds::Typed  ? TypedPages
+                                    : work;
     }
 
     fs::path root, project, oldCwd;
@@ -185,7 +229,7 @@ class LostWorkTest : public ::testing::Test {
 };
 
 TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
-    const std::vector<Way> ways = {
+    std::vector<Way> ways = {
 
         {"hinzufügen, undo, F1 twice: the added project stays as it was",
          Folder::Writable,
@@ -218,6 +262,39 @@ TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
           {"ANDERS.ZOK", Holds::Anders},
           {"NEU.ZOK", Holds::Work},
           {"NEU.BAK", Holds::Saved}}},
+        {"typed, F1, laden of ANDERS, ended in the loading window: nothing to keep",
+         Folder::Writable,
+         [](EditorKeys& k) {
+             TypeOnPageTwo(k);
+             k.Ext(Scan::F1);
+             ProjectMenu(k, Laden);
+             PickFile(k, AndersEntry);
+             k.Hangup();
+         },
+         0,
+         {{"MEIN.ZOK", Holds::Typed}, {"MEIN.BAK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}}},
+        {"typed, laden of ANDERS over it, ended in the loading window: the work went by choice",
+         Folder::Writable,
+         [](EditorKeys& k) {
+             TypeOnPageTwo(k);
+             ProjectMenu(k, Laden);
+             PickFile(k, AndersEntry);
+             k.Key(KeyEnter).Hangup();  // "Das sichtbare Projekt wird beim Laden überschrieben!"
+         },
+         0,
+         {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}}},
+        {"typed, hinzufügen of ANDERS, ended in the loading window: the work before it is kept",
+         Folder::Writable,
+         [](EditorKeys& k) {
+             TypeOnPageTwo(k);
+             ProjectMenu(k, Hinzufuegen);
+             PickFile(k, AndersEntry);
+             k.Hangup();
+         },
+         0,
+         {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}, {"MEIN.SAV", Holds::Typed}},
+         nullptr,
+         true},
         {"Enter in overwrite mode and Backspace at the first cell change nothing to ask about",
          Folder::Writable,
          [](EditorKeys& k) {
@@ -229,6 +306,20 @@ TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
          {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}},
          "Das veränderte Projekt ist noch nicht gespeichert!"},
     };
+    // Typed on page 2, then ended from outside (SIGTERM, SIGHUP) with a box open.
+    for (const OpenBox& box : openBoxes)
+        ways.push_back(
+            {std::string("ended with ") + box.name + " open",
+             Folder::Writable,
+             [&box](EditorKeys& k) {
+                 k.Ext(Scan::F3).Ext(Scan::Down).Keys("Gerettet");
+                 box.open(k);
+                 k.Hangup();
+             },
+             0,
+             {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}, {"MEIN.SAV", Holds::Work}},
+             nullptr,
+             true});
     for (const Way& way : ways) {
         SCOPED_TRACE(std::string(way.name) + ", " + FolderName(way.folder));
         if (!Prepare(way.folder)) {
@@ -259,6 +350,7 @@ TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
             EXPECT_TRUE(it->second == bytes) << name << ": " << it->second.size() << " bytes";
         }
         for (const auto& [name, bytes] : found) EXPECT_TRUE(expected.count(name)) << name;
+        if (way.offered) ExpectOfferedAtTheNextStart();
     }
 }
 

@@ -75,6 +75,22 @@ TEST_F(WindowTest, OpenAndCloseLeaveEveryCellAndDrawAttrAsBefore) {
     EXPECT_EQ(WhereY(), 25);
 }
 
+TEST_F(WindowTest, TheScreenUnderOverlappingWindowsIsThePageAlone) {
+    FillPattern();
+    const ScreenImage page = TextScreen();
+    Window outer = OpenWindow(5, 3, 40, 12, " Aussen ", 2, 0x70);
+    {
+        Window inner = OpenWindow(30, 8, 30, 10, " Innen ", 1, 0x1F);  // over outer and page
+        WriteAt(31, 9, "Text im Fenster");
+        EXPECT_NE(TextScreen(), page);
+        EXPECT_EQ(ScreenUnderWindows(), page);
+    }
+    EXPECT_EQ(ScreenUnderWindows(), page) << "the inner window is closed";
+    CloseWindow(outer);
+    EXPECT_EQ(TextScreen(), page);
+    EXPECT_EQ(ScreenUnderWindows(), page);
+}
+
 TEST_F(WindowTest, FrameTitleIsCentredAndCut) {
     Window w = OpenWindow(20, 5, 39, 10, " Farbpalette "_cp, 2, 0x70);
     EXPECT_EQ(RowText(5, 33, 13), " Farbpalette ");
