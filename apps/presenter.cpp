@@ -5,8 +5,10 @@
 
 #include "core/CommandLine.h"
 #include "core/CommandLineTasks.h"
+#include "core/Kiosk.h"
 #include "core/MainLoop.h"
 #include "core/StartUp.h"
+#include "platform/Console.h"
 #include "platform/Dos.h"
 #include "platform/backends/Backends.h"
 
@@ -34,8 +36,14 @@ int main(int argc, char** argv) {
         case StartMode::Edit:
             break;
     }
+    if (line.Kiosk) {
+        // A kiosk starts only with a whole project, and its display offers no way out.
+        if (!KioskProjectReadable(file)) return TaskFailedExitCode;
+        SetVisitorsOnly(true);
+    }
     if (!StartBackend()) return 1;  // it has said why
     InitPresenter();
-    StartUp({file, line.Mode == StartMode::Edit, line.Page == 0 ? 1 : line.Page});
+    StartUp({file, line.Mode == StartMode::Edit, line.Page == 0 ? 1 : line.Page, line.Kiosk,
+             line.IdleSeconds});
     MainLoop();
 }

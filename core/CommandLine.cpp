@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::string_view Options[] = {"--help", "--version", "--edit",
-                                        "--page", "--import",  "--export"};
+constexpr std::string_view Options[] = {"--help",   "--version", "--edit",  "--page",
+                                        "--import", "--export",  "--kiosk", "--idle"};
 
 // The edit distance of two short words (a typed option and a known one).
 std::size_t Distance(std::string_view a, std::string_view b) {
@@ -47,6 +47,7 @@ struct Parser {
     CommandLine result;
     std::vector<std::string> files;  // the arguments that are no options
     bool pageGiven = false;
+    bool idleGiven = false;
 
     bool Refuse(const std::string& why) {
         result = CommandLine{};
@@ -72,15 +73,27 @@ struct Parser {
         return true;
     }
 
+    // A whole number from 1 to max, digits only; false when the text is none.
+    static bool Number(std::string_view text, int max, int& n) {
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        return error == std::errc{} && end == text.data() + text.size() && n >= 1 && n <= max;
+    }
+
     bool Page(std::string_view text) {
         if (pageGiven) return Refuse("--page ist zweimal angegeben");
-        int n = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (error != std::errc{} || end != text.data() + text.size() || n < 1 || n > MaxPages)
+        if (!Number(text, MaxPages, result.Page))
             return Refuse("--page " + std::string(text) + ": keine Seitennummer von 1 bis " +
                           std::to_string(MaxPages));
-        result.Page = n;
         pageGiven = true;
+        return true;
+    }
+
+    bool Idle(std::string_view text) {
+        if (idleGiven) return Refuse("--idle ist zweimal angegeben");
+        if (!Number(text, MaxIdleSeconds, result.IdleSeconds))
+            return Refuse("--idle " + std::string(text) + ": keine Sekundenzahl von 1 bis " +
+                          std::to_string(MaxIdleSeconds));
+        idleGiven = true;
         return true;
     }
 
@@ -92,10 +105,11 @@ struct Parser {
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const bool takesValue =
-            name == "--edit" || name == "--page" || name == "--import" || name == "--export";
+        const bool takesValue = name == "--edit" || name == "--page" || name == "--import" ||
+                                name == "--export" || name == "--idle";
         if (inlineValue && !takesValue) {
-            if (name == "--help" || name == "--version") return Refuse(name + " nimmt keinen Wert");
+            if (name == "--help" || name == "--version" || name == "--kiosk")
+                return Refuse(name + " nimmt keinen Wert");
             return Refuse(Unknown(name));
         }
         if (name == "--help" || name == "-h") {
@@ -108,14 +122,20 @@ struct Parser {
             result.Mode = StartMode::Version;
             return false;
         }
+        if (name == "--kiosk") {
+            result.Kiosk = true;
+            return true;
+        }
         if (!takesValue) return Refuse(Unknown(name));
         std::optional<std::string> value =
             Value(name == "--page"     ? "--page braucht eine Seitennummer"
+                  : name == "--idle"   ? "--idle braucht eine Sekundenzahl"
                   : name == "--import" ? "--import braucht zwei Dateinamen: GRAFIK ZIEL.ZOK"
                                        : name + " braucht einen Dateinamen",
                   inlineValue);
         if (!value) return false;
         if (name == "--page") return Page(*value);
+        if (name == "--idle") return Idle(*value);
         if (value->empty()) return Refuse(name + " braucht einen Dateinamen");
         if (name == "--edit") {
             if (!SetMode(StartMode::Edit, name)) return false;
@@ -141,6 +161,10 @@ struct Parser {
 
     // The files without an option: at most the one project, and only where one belongs.
     bool Files() {
+        if (result.Kiosk && result.Mode != StartMode::Show)
+            return Refuse("--kiosk geht nur mit einem Ablauf: presenter --kiosk PROJEKT");
+        if (result.IdleSeconds > 0 && !result.Kiosk) return Refuse("--idle gilt nur mit --kiosk");
+        if (result.Kiosk && files.empty()) return Refuse("--kiosk braucht ein Projekt");
         switch (result.Mode) {
             case StartMode::Show:
                 if (files.size() > 1) return Refuse("überzähliges Argument " + files[1]);
@@ -192,6 +216,7 @@ std::string UsageText() {
     std::string formats;
     for (const ExportFormat& f : ExportFormats()) formats += " " + std::string(f.Extension);
     return "Aufruf: presenter [PROJEKT]\n"
+           "        presenter --kiosk [--idle SEKUNDEN] [--page N] PROJEKT\n"
            "        presenter --edit DATEI [--page N]\n"
            "        presenter --import GRAFIK ZIEL.ZOK\n"
            "        presenter --export ZIEL [--page N] PROJEKT\n"
@@ -203,6 +228,12 @@ std::string UsageText() {
            "                    (ANSI, BIN, XBin), die ein neues Projekt mit der Endung .ZOK\n"
            "                    wird; geschrieben wird erst beim Speichern\n"
            "  --page N          den Ablauf (mit --edit: den Editor) auf Seite N beginnen\n"
+           "  --kiosk           der Ablauf für Besucher: nie der Editor, keine Taste beendet\n"
+           "                    ihn; wo er endet, beginnt er nach der Meldung wieder auf\n"
+           "                    Seite 1; eine neue Fassung der Projektdatei gilt ab dem\n"
+           "                    nächsten Seitenwechsel; Ende nur mit SIGTERM oder SIGHUP\n"
+           "  --idle SEKUNDEN   mit --kiosk: eine Seite ohne Zeitgeber geht nach SEKUNDEN\n"
+           "                    ohne Eingabe zurück auf Seite 1\n"
            "  --import GRAFIK ZIEL.ZOK\n"
            "                    eine Textgrafik in eine Projektdatei umwandeln, ohne Bildschirm\n"
            "  --export ZIEL     die Seiten des PROJEKTs im Format der Endung von ZIEL\n"

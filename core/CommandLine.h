@@ -18,15 +18,20 @@ enum class StartMode {
 
 struct CommandLine {
     StartMode Mode = StartMode::Show;
-    std::string File;    // Show: the project (empty: none); Edit, Import: the file to read;
-                         // Export: the project
-    std::string Output;  // Import: the project file to write; Export: the name of the output
-    int Page = 0;        // --page N; 0 when not given
-    std::string Error;   // Refused: one line for stderr that names the fault (UTF-8)
+    std::string File;     // Show: the project (empty: none); Edit, Import: the file to read;
+                          // Export: the project
+    std::string Output;   // Import: the project file to write; Export: the name of the output
+    int Page = 0;         // --page N; 0 when not given
+    bool Kiosk = false;   // --kiosk: the show for visitors (never the editor, no key ends it)
+    int IdleSeconds = 0;  // --idle S with --kiosk: a page without timer waits S seconds; 0: none
+    std::string Error;    // Refused: one line for stderr that names the fault (UTF-8)
 };
 
 // The arguments after the program's name, as the system gives them (UTF-8).
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The longest --idle: a day.
+inline constexpr int MaxIdleSeconds = 86400;
 
 // The exit code of a refused command line.
 inline constexpr int UsageExitCode = 2;

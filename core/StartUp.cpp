@@ -5,6 +5,7 @@
 #include "core/CommandLineTasks.h"
 #include "core/EndProgram.h"
 #include "core/InfoScreen.h"
+#include "core/Kiosk.h"
 #include "core/WindowTitle.h"
 #include "editor/CharPicker.h"
 #include "editor/Clipboard.h"
@@ -32,6 +33,7 @@ void InitPresenter() {
     InitCharPicker();          // the character picker starts on the first character
     InitSelection();           // nothing selected, nothing copied
     InitClipboard();
+    CloseMessagesAfter(0);  // messages wait for their key
 }
 
 namespace {
@@ -61,9 +63,12 @@ void StartUp(const StartRequest& request) {
         State.ProjectFileName = ExpandFileName("NEU.ZOK");
     } else if (!request.File.empty()) {
         // A project named on the command line is loaded and run as a show at once.
+        if (request.Kiosk) SetUpKiosk(request.File, request.IdleSeconds);
         State.AutoRun = 1;
         State.ProjectFileName = request.File;  // as typed, not expanded
         LoadProject(true);  // asks for no name; clears AutoRun when it cannot load
+        // A kiosk has no editor to go on with: its message has shown, the program ends.
+        if (request.Kiosk && !State.AutoRun) Halt(TaskFailedExitCode);
         ShowProjectTitle();
         if (State.AutoRun) RunShow(PageToStartOn(request.Page));  // no question, no Esc
         // The editor then goes on with the page where the show stopped.

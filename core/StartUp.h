@@ -13,6 +13,8 @@ struct StartRequest {
     CountedString File;  // the project as typed (CP437); empty: none
     bool Edit = false;   // the project into the editor instead of running it as a show
     int Page = 1;        // the show's first page, or the page the editor opens on
+    bool Kiosk = false;  // the show for visitors (core/Kiosk.h)
+    int IdleSeconds = 0;
 };
 
 // Clears the screen, then runs the project of the request as a show (or opens it in the

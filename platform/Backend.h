@@ -65,6 +65,12 @@ class Backend {
     // offers it as a download and keeps a project for the next visit).
     virtual void FileSaved(const std::string& utf8Path) { (void)utf8Path; }
 
+    // True when the page is drawn on the terminal that the file descriptor writes to.
+    virtual bool DrawsOnTerminalOf(int fd) const {
+        (void)fd;
+        return false;
+    }
+
     // Puts the display back as it was before the program (terminal modes and screens).
     virtual void Shutdown() = 0;
 

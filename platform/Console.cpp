@@ -43,7 +43,8 @@ ConsoleState& Con() {
 }
 
 std::atomic<bool> endRequested{false};
-bool midExtendedKey = false;  // the last key read was the 0 of an extended key
+std::atomic<bool> visitorsOnly{false};  // a kiosk: see SetVisitorsOnly
+bool midExtendedKey = false;            // the last key read was the 0 of an extended key
 std::string (*emergencyHandler)() = nullptr;
 
 int AreaWidth() {
@@ -404,6 +405,7 @@ void ResetConsole() {
     Con() = ConsoleState{};
     DrawAttr = 7;
     endRequested = false;
+    visitorsOnly = false;
     midExtendedKey = false;
     ClearKeyQueue();
 }
@@ -432,5 +434,12 @@ void ClearEndRequest() {
     midExtendedKey = false;
 }
 void RequestEnd() {
-    endRequested = true;
+    if (!visitorsOnly) endRequested = true;
+}
+
+void SetVisitorsOnly(bool on) {
+    visitorsOnly = on;
+}
+bool VisitorsOnly() {
+    return visitorsOnly;
 }

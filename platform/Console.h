@@ -120,6 +120,13 @@ bool EndRequested();
 void ClearEndRequest();
 void RequestEnd();
 
+// A kiosk: the program is there for visitors, who must neither end it nor reach anything
+// behind the show. Requests to end from the display (the window's close button) are
+// dropped, the window stays in full screen, and a terminal too small at the start waits
+// without a key that gives up. The program then ends from outside only (SIGTERM, SIGHUP).
+void SetVisitorsOnly(bool on);
+bool VisitorsOnly();
+
 // Called in an orderly place (never inside a signal handler) when the program must end at
 // once with nobody to ask (the terminal hung up, SIGTERM): keeps the user's unsaved work.
 // It gives an empty text when the work is kept (or there is none), else the reason (UTF-8).

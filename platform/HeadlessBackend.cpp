@@ -27,6 +27,11 @@ HeadlessBackend& HeadlessBackend::Input(const InputEvent& e, std::uint64_t atMs)
     s.input = e;
     return Event(s);
 }
+HeadlessBackend& HeadlessBackend::At(std::uint64_t atMs, std::function<void()> action) {
+    ScriptEvent s{ScriptEvent::Action, 0, atMs};
+    s.action = std::move(action);
+    return Event(s);
+}
 HeadlessBackend& HeadlessBackend::Press(Modifier m, std::uint64_t atMs) {
     return Event({ScriptEvent::Press, m, atMs});
 }
@@ -74,6 +79,9 @@ bool HeadlessBackend::DeliverDue() {
                 break;
             case ScriptEvent::Hangup:
                 EndKeepingWork();
+            case ScriptEvent::Action:
+                e.action();
+                break;
             case ScriptEvent::Input:
                 seenAtKey.push_back(TextScreen());
                 PushInputEvent(e.input);

@@ -12,11 +12,13 @@
 #include "platform/InputEvents.h"
 
 struct ScriptEvent {
-    // Hangup: ended from outside (SIGTERM, SIGHUP), as the terminal ends at once.
-    enum Kind { Key, Extended, Press, Release, CtrlBreak, EndRequest, Input, Hangup } kind;
-    Byte value;              // key value, scan code, or a Modifier for Press/Release
-    std::uint64_t atMs = 0;  // not delivered before this virtual time
-    InputEvent input{};      // for Input: a mouse action or a pasted text
+    // Hangup: ended from outside (SIGTERM, SIGHUP), as the terminal ends at once. Action:
+    // something happens in the world meanwhile (a file is replaced), at its time.
+    enum Kind { Key, Extended, Press, Release, CtrlBreak, EndRequest, Input, Hangup, Action } kind;
+    Byte value;                      // key value, scan code, or a Modifier for Press/Release
+    std::uint64_t atMs = 0;          // not delivered before this virtual time
+    InputEvent input{};              // for Input: a mouse action or a pasted text
+    std::function<void()> action{};  // for Action
 };
 
 enum Modifier : Byte { ModAlt = 1, ModLeftShift = 2, ModRightShift = 4 };
@@ -36,6 +38,7 @@ class HeadlessBackend : public Backend {
     HeadlessBackend& Release(Modifier m, std::uint64_t atMs = 0);
     HeadlessBackend& Event(const ScriptEvent& e);
     HeadlessBackend& Input(const InputEvent& e, std::uint64_t atMs = 0);
+    HeadlessBackend& At(std::uint64_t atMs, std::function<void()> action);
 
     // When the script is used up and the program waits longer than this (virtual time), the
     // scenario ends through Halt with ScriptEndedCode.

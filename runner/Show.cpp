@@ -15,6 +15,7 @@
 namespace {
 
 void (*EndProgramHook)() = nullptr;
+KioskRules kiosk;
 
 void EndProgram() {
     if (EndProgramHook) EndProgramHook();
@@ -47,8 +48,11 @@ void LeavePicture(ShowState& s) {
 // Shows the target page and runs its command; false when the show must end.
 bool StepToPage(ShowState& s) {
     LeavePicture(s);
+    // A new project file comes in at a page change; a target it does not have is page 1.
+    if (kiosk.TakeNewProject && kiosk.TakeNewProject() && s.Target > State.PageCount) s.Target = 1;
     if (s.Target == 0) {
         SetMelody("");
+        if (kiosk.On) return false;  // the kiosk starts again
         if (State.AutoRun) {
             EndProgram();
             return false;
@@ -109,8 +113,8 @@ bool PollShowKey(ShowState& s) {
         return true;
     }
     // The operator's way out of a show that visitors cannot leave: a chord that no jump
-    // data can name leads to the closing questions.
-    if (key == OperatorExitKey && State.AutoRun) {
+    // data can name leads to the closing questions. A kiosk has no operator at its keys.
+    if (key == OperatorExitKey && State.AutoRun && !kiosk.On) {
         AnswerEndRequest(s);
         return false;
     }
@@ -139,7 +143,13 @@ void RunShow(int startPage) {
     for (;;) {
         if (!StepToPage(s)) {
             SetMelody("");
-            return;
+            if (!kiosk.On) return;
+            // The kiosk's answer to every end: the show again from page 1.
+            s = ShowState{};
+            s.Target = 1;
+            byTimer = false;
+            SetCursorShape(4);
+            continue;
         }
         // The steps of a timer are counted against the clock, so that the time the looks at
         // the keyboard take does not add to them. A page reached by a timer counts from the
@@ -158,24 +168,40 @@ void RunShow(int startPage) {
         std::uint64_t deadline = s.StepsLeft == -1
                                      ? NoDeadline
                                      : start + static_cast<std::uint64_t>(s.StepsLeft) * StepMs;
+        // A kiosk page that waits for a key goes back to page 1 when nobody comes; page 1
+        // itself has nowhere to go back to.
+        const bool idles =
+            kiosk.On && kiosk.IdleMs > 0 && s.StepsLeft == -1 && State.CurrentPage != 1;
+        if (idles) deadline = now + kiosk.IdleMs;
         // Sleeps until a key or the timer; when both are there, the timer decides.
         for (;;) {
             WaitForInput(deadline);
             if (deadline != NoDeadline && ClockMs() >= deadline) {
+                if (idles) {
+                    s.Target = 1;
+                    break;
+                }
                 byTimer = true;
                 timerRanOutAt = deadline;
                 break;
             }
             if (State.AutoRun && EndRequested()) AnswerEndRequest(s);
+            const bool input = KeyPressed();
             bool decided = PollShowKey(s);
             // The time spent with the closing questions is not the page's.
             if (deadline != NoDeadline) deadline += s.AskedMs;
             s.AskedMs = 0;
             if (decided) break;
+            if (idles && input) deadline = ClockMs() + kiosk.IdleMs;  // someone is there
         }
     }
 }
 
 void InitShow(void (*endProgram)()) {
     EndProgramHook = endProgram;
+    kiosk = KioskRules{};
+}
+
+void SetKioskRules(const KioskRules& rules) {
+    kiosk = rules;
 }

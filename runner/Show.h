@@ -3,6 +3,8 @@
 // failure ends it. The editor goes on with the page where the show stopped.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Console.h"
 
 // Ctrl+Q: in a show started from the command line, which Esc cannot leave, the operator's
@@ -13,6 +15,21 @@ inline constexpr Byte OperatorExitKey = KeyCtrlQ;
 // startPage 1 for "Ablauf starten" and the start with a project on the command line, the
 // current page for "Ablauf fortsetzen".
 void RunShow(int startPage);
+
+// A show for visitors (kiosk mode, with AutoRun set): it never leaves to the editor and never
+// ends the program. Where a show would stop (a jump to page 0, a page that is not there or
+// has no jump data, a picture or a program that fails) it shows its message, which closes by
+// itself, and starts again at page 1; Ctrl+Q and requests to end are refused (platform's
+// VisitorsOnly). IdleMs: a page that waits for a key without a timer goes back to page 1
+// after that long without input (0: it waits). TakeNewProject, called at every page change,
+// may replace the project's pages (true when it did); the show then goes on with its target
+// page where the new project has it, else with page 1.
+struct KioskRules {
+    bool On = false;
+    std::uint64_t IdleMs = 0;
+    bool (*TakeNewProject)() = nullptr;
+};
+void SetKioskRules(const KioskRules& rules);
 
 // The end of the program belongs to the hub above the runner: a show that must end the
 // program (a jump to page 0 in a show from the command line, a request from outside) calls

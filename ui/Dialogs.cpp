@@ -13,11 +13,18 @@ constexpr std::size_t MaxMessageLength = 76;
 
 bool toStderr = false;
 int declined = 0;
+unsigned closeAfterMs = 0;
 constexpr int MaxFieldAndPrompt = 73;
 
-// Reads key values until Enter or Esc; extended keys give 0 and their scan code.
+// Reads key values until Enter or Esc; extended keys give 0 and their scan code. With a
+// limit, the time running out counts as Esc.
 bool WaitEnterOrEsc() {
+    const std::uint64_t deadline = ClockMs() + closeAfterMs;
     for (;;) {
+        while (closeAfterMs && !KeyPressed()) {
+            if (ClockMs() >= deadline) return false;
+            WaitForInput(deadline);
+        }
         Byte k = ReadKey();
         if (k == KeyEnter) return true;
         if (k == KeyEsc) return false;
@@ -35,6 +42,10 @@ void Trim(CountedString& text) {
 }
 
 }  // namespace
+
+void CloseMessagesAfter(unsigned ms) {
+    closeAfterMs = ms;
+}
 
 void SendMessagesToStderr(bool on) {
     toStderr = on;

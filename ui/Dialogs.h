@@ -9,6 +9,10 @@
 // True for Enter, false for Esc. The box is sized by the message.
 bool MessageBox(std::string_view message, std::string_view leftHint, std::string_view rightHint);
 
+// A kiosk has nobody to answer: every message closes by itself after ms without Enter or
+// Esc, as with Esc. 0: messages wait for a key (the default).
+void CloseMessagesAfter(unsigned ms);
+
 // Without a screen (the command line's import and export) a message is written to stderr
 // as one line, "presenter: " and the message, and a question is answered as with Esc; the
 // count of questions so answered tells a caller that its command did not go through.

@@ -1,13 +1,31 @@
 #include "platform/dos/Halt.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Timer.h"
 
 namespace {
 std::function<void(int)> haltHandler;
+std::vector<std::string> keptLines;  // for stderr once the display is put back
+
+void WriteKeptLines() {
+    for (const std::string& line : keptLines) std::fprintf(stderr, "presenter: %s\n", line.c_str());
+    keptLines.clear();
+}
 }  // namespace
+
+void TellOperator(const std::string& utf8Line) {
+    if (CurrentBackend().DrawsOnTerminalOf(STDERR_FILENO)) {
+        keptLines.push_back(utf8Line);
+        return;
+    }
+    std::fprintf(stderr, "presenter: %s\n", utf8Line.c_str());
+}
 
 void SetHaltHandler(std::function<void(int)> handler) {
     haltHandler = std::move(handler);
@@ -18,6 +36,7 @@ void Halt(int exitCode) {
     SetTimerVector(nullptr);
     StopTickThread();
     ShutdownBackend();
+    WriteKeptLines();
     if (haltHandler) haltHandler(exitCode);
     std::exit(exitCode);
 }

@@ -3,7 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 [[noreturn]] void Halt(int exitCode);
 // Tests replace what Halt does after the display is restored (the default exits).
 void SetHaltHandler(std::function<void(int)> handler);
+
+// A line for whoever runs the program (UTF-8, "presenter: " goes before it) on stderr: at
+// once, or, where stderr is the terminal the page is drawn on (the line would land in the
+// page), when the display has been put back at the end.
+void TellOperator(const std::string& utf8Line);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -100,6 +101,13 @@ class TerminalBackend : public Backend {
     bool TextModeAccepted() override { return !tooSmall_; }
     int RunChild(const std::string& utf8Path) override;
     void Shutdown() override;
+
+    bool DrawsOnTerminalOf(int fd) const override {
+        struct stat mine {
+        }, theirs{};
+        return isatty(fd) && fstat(out_, &mine) == 0 && fstat(fd, &theirs) == 0 &&
+               mine.st_rdev == theirs.st_rdev;
+    }
 
     void RestoreAtExit() { Shutdown(); }
     bool GaveUp() const { return gaveUp_; }
@@ -236,10 +244,10 @@ bool TerminalBackend::WaitForRoom() {
             Byte k = static_cast<Byte>(keys.keys[i]);
             if (k == 0)
                 ++i;  // an extended key: its scan code is no key of its own
-            else if (k == KeyEsc || k == 3)
-                giveUp = true;
+            else if ((k == KeyEsc || k == 3) && !VisitorsOnly())
+                giveUp = true;  // a kiosk's visitor cannot end it so
         }
-        if (keys.ctrlBreaks > 0) giveUp = true;
+        if (keys.ctrlBreaks > 0 && !VisitorsOnly()) giveUp = true;
         if (giveUp) {
             std::string notice = SmallTerminalNotice(cols_, rows_);
             LeaveScreen();

@@ -58,7 +58,8 @@ bool WindowBackend::Open(const ConsoleFont& font) {
             1, std::min(usable.w * 9 / 10 / TextWidth, usable.h * 9 / 10 / (TextWidth * 3 / 4)));
     window_.reset(SDL_CreateWindow("presenter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    k * TextWidth, k * TextWidth * 3 / 4,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (VisitorsOnly() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), 320, 240);
     // The icon of its own, also where no desktop entry names the program.
@@ -87,6 +88,13 @@ bool WindowBackend::Open(const ConsoleFont& font) {
     SDL_StartTextInput();
     speaker_ = std::make_unique<Speaker>();
     return true;
+}
+
+// F11; a kiosk stays in full screen, where its visitors have no close button.
+void WindowBackend::ToggleFullscreen() {
+    if (VisitorsOnly()) return;
+    bool isFull = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window_.get(), isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowBackend::Shutdown() {
@@ -340,6 +348,8 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             // Closing the window is a request to end: the program asks its closing questions.
+            // A kiosk's window cannot be closed by its visitors.
+            if (VisitorsOnly()) break;
             RequestEnd();
             if (child_) child_->HangUp();
             news = true;
@@ -347,6 +357,7 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
+                    if (VisitorsOnly()) break;
                     RequestEnd();
                     if (child_) child_->HangUp();
                     news = true;
@@ -373,11 +384,7 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
             } else {
                 bool fullscreen = false;
                 news = keys_.KeyDown(e.key.keysym, fullscreen);
-                if (fullscreen) {
-                    bool isFull = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
-                    SDL_SetWindowFullscreen(window_.get(),
-                                            isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                }
+                if (fullscreen) ToggleFullscreen();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -605,8 +612,7 @@ void WindowBackend::SendKeyToChild(const SDL_Keysym& key) {
             break;
     }
     if (key.scancode == SDL_SCANCODE_F11) {
-        bool isFull = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
-        SDL_SetWindowFullscreen(window_.get(), isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        ToggleFullscreen();
         return;
     }
     if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12)

@@ -82,6 +82,7 @@ class WindowBackend : public Backend {
     void TakeEndSignal();
     void WaitForEvent(std::uint64_t maxMs);
     void SendKeyToChild(const SDL_Keysym& key);
+    void ToggleFullscreen();
 
     std::unique_ptr<SDL_Window, WindowCloser> window_;
     int dragCol_ = 0, dragRow_ = 0;  // the cell of the last drag handed on

@@ -80,6 +80,16 @@ TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
         {{"--page", "3x", "a.ZOK"}, "--page 3x: keine Seitennummer"},
         {{"--page", "", "a.ZOK"}, "--page : keine Seitennummer"},
         {{"--page", "99999999999", "a.ZOK"}, "--page 99999999999: keine Seitennummer"},
+        {{"--kiosk"}, "--kiosk braucht ein Projekt"},
+        {{"--kiosk=ja", "a.ZOK"}, "--kiosk nimmt keinen Wert"},
+        {{"--kiosk", "--edit", "a.ZOK"}, "--kiosk geht nur mit einem Ablauf"},
+        {{"--export", "x.png", "--kiosk", "a.ZOK"}, "--kiosk geht nur mit einem Ablauf"},
+        {{"--idle", "60", "a.ZOK"}, "--idle gilt nur mit --kiosk"},
+        {{"--kiosk", "--idle", "a.ZOK"}, "--idle a.ZOK: keine Sekundenzahl"},
+        {{"--kiosk", "--idle", "0", "a.ZOK"}, "--idle 0: keine Sekundenzahl von 1 bis 86400"},
+        {{"--kiosk", "--idle=86401", "a.ZOK"}, "--idle 86401: keine Sekundenzahl"},
+        {{"--kiosk", "--idle", "5", "--idle", "6", "a.ZOK"}, "--idle ist zweimal angegeben"},
+        {{"--kiosk", "--idel", "5", "a.ZOK"}, "gemeint ist wohl --idle"},
     };
     for (const Refusal& c : cases) {
         std::string shown;
@@ -96,10 +106,33 @@ TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
     EXPECT_EQ(ParseCommandLine({"--page", "125", "a.ZOK"}).Page, 125);
 }
 
+TEST(CommandLine, KioskRunsTheShowForVisitorsWithAnIdleTime) {
+    struct KioskCase {
+        std::vector<std::string> args;
+        std::string file;
+        int page, idle;
+    };
+    const KioskCase cases[] = {
+        {{"--kiosk", "V.ZOK"}, "V.ZOK", 0, 0},
+        {{"V.ZOK", "--kiosk", "--idle", "90"}, "V.ZOK", 0, 90},
+        {{"--idle=86400", "--kiosk", "--page", "4", "V.ZOK"}, "V.ZOK", 4, 86400},
+        {{"--kiosk", "--", "--idle"}, "--idle", 0, 0},
+    };
+    for (const KioskCase& c : cases) {
+        CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.Mode, StartMode::Show) << c.args[0] << ": " << line.Error;
+        EXPECT_TRUE(line.Kiosk);
+        EXPECT_EQ(line.File, c.file);
+        EXPECT_EQ(line.Page, c.page);
+        EXPECT_EQ(line.IdleSeconds, c.idle);
+    }
+    EXPECT_FALSE(ParseCommandLine({"V.ZOK"}).Kiosk);
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndVersionTheOneVersion) {
     const std::string usage = UsageText();
-    for (const char* option :
-         {"--edit", "--page", "--import", "--export", "--help", "-h", "--version", ".png", "-001"})
+    for (const char* option : {"--edit", "--page", "--import", "--export", "--help", "-h",
+                               "--version", ".png", "-001", "--kiosk", "--idle"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(VersionText(), "presenter " PRESENTER_VERSION "\n");
 }
