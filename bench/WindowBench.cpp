@@ -13,7 +13,7 @@
 
 #include "platform/Console.h"
 #include "platform/KeyQueue.h"
-#include "platform/backends/Backends.h"
+#include "platform/window/MakeWindowBackend.h"
 
 namespace {
 

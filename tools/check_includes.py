@@ -14,10 +14,11 @@ import sys
 FLOORS = {
     "platform": 0,
     "platform/raster": 1,
-    "platform/backends": 2,  # the speaker and the makers of the backends
+    "platform/sound": 2,  # the speaker of the window and the terminal
     "platform/terminal": 3,
     "platform/window": 3,
     "platform/web": 3,
+    "platform/backends": 4,  # the choice between the window and the terminal
     "formats": 4,
     "ui": 4,
     "chatter": 4,

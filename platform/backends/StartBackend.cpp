@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/backends/Backends.h"
+#include "platform/terminal/MakeTerminalBackend.h"
+#include "platform/window/MakeWindowBackend.h"
 
 bool StartBackend() {
     const char* choice = std::getenv("PRESENTER_DISPLAY");

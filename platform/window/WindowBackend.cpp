@@ -13,7 +13,7 @@
 
 #include "platform/Dos.h"
 #include "platform/InputEvents.h"
-#include "platform/backends/Backends.h"
+#include "platform/window/MakeWindowBackend.h"
 #include "platform/window/WindowIcon.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/backends/Speaker.h"
+#include "platform/sound/Speaker.h"
 #include "platform/raster/ConsoleFont.h"
 #include "platform/raster/TextFrame.h"
 #include "platform/raster/VgaRaster.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backends/Speaker.h"
+#include "platform/sound/Speaker.h"
 
 namespace {
 

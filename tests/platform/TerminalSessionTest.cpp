@@ -15,7 +15,7 @@
 
 #include "platform/Console.h"
 #include "platform/KeyQueue.h"
-#include "platform/backends/Backends.h"
+#include "platform/terminal/MakeTerminalBackend.h"
 #include "platform/terminal/TerminalPalette.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/backends/SquareWave.h"
+#include "platform/sound/SquareWave.h"
 
 class Speaker {
   public:

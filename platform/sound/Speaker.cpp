@@ -1,4 +1,4 @@
-#include "platform/backends/Speaker.h"
+#include "platform/sound/Speaker.h"
 
 #include <SDL.h>
 #include <fcntl.h>
