@@ -26,29 +26,52 @@ command -v npm >/dev/null 2>&1 || test+=(npm)
 # The Debian package and its trial in a clean root.
 package=(debhelper dpkg-dev fakeroot lintian debootstrap)
 
-packages=("${build[@]}")
+wanted=(build)
 case "${1:-}" in
     "") ;;
-    --test) packages+=("${test[@]}") ;;
-    --package) packages+=("${test[@]}" "${package[@]}") ;;
+    --test) wanted+=(test) ;;
+    --package) wanted+=(test package) ;;
     *)
         echo "usage: install-deps.sh [--test | --package]" >&2
         exit 2
         ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+# The programs need nothing that the libraries only recommend (244 packages, 171 MB on a
+# minimal Debian instead of 325 and 201 MB); the test tools come with what they recommend.
+missing_in() {
+    local -n set=$1
+    for p in "${set[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+commands=()
+all_missing=()
+for name in "${wanted[@]}"; do
+    mapfile -t missing < <(missing_in "$name")
+    [ ${#missing[@]} -eq 0 ] && continue
+    all_missing+=("${missing[@]}")
+    options=(-y -qq)
+    [ "$name" = build ] && options+=(--no-install-recommends)
+    commands+=("apt-get install ${options[*]} ${missing[*]}")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-line="apt-get install -y ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
+[ ${#commands[@]} -eq 0 ] && exit 0
+
+install() {
+    local sudo=("$@")
+    "${sudo[@]}" apt-get update -qq || return 1
+    for c in "${commands[@]}"; do
+        # shellcheck disable=SC2086
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive $c || return 1
+    done
+}
 if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq && apt-get install -y -qq "${missing[@]}" && exit 0
+    install && exit 0
 elif command -v sudo >/dev/null 2>&1; then
-    sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" && exit 0
+    install sudo && exit 0
 fi
-echo "Some Debian packages are missing and could not be installed. Install them as root with:" >&2
-echo "  apt-get update && $line" >&2
+echo "Some Debian packages are missing and could not be installed (${all_missing[*]})." >&2
+echo "Install them as root with:" >&2
+echo "  apt-get update" >&2
+printf '  %s\n' "${commands[@]}" >&2
 exit 1
