@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "ProgramVersion.h"  // made by CMake from the project's VERSION
+#include "core/CommandLineTasks.h"
+#include "platform/Dos.h"
 #include "project/Export.h"
 #include "state/ProgramState.h"
 
@@ -144,6 +146,13 @@ struct Parser {
         }
         if (name == "--export") {
             if (!SetMode(StartMode::Export, name)) return false;
+            if (!IsCommandLineExportName(*value)) {
+                const std::string ext = SplitPath(*value).Ext;
+                return Refuse("--export " + *value +
+                              (ext.empty() ? ": der Name braucht eine Endung"
+                                           : ": unbekanntes Format " + ext) +
+                              ", bekannt sind " + CommandLineExportExtensions());
+            }
             result.Output = *value;
             return true;
         }
@@ -212,9 +221,47 @@ std::string VersionText() {
     return "presenter " + std::string(ProgramVersion) + "\n";
 }
 
+namespace {
+
+// A description of an option in the usage: words filled into lines of at most 79 columns,
+// each after the 20 columns of the option (the first line beside `option` itself).
+std::string OptionText(const std::string& option, const std::string& words) {
+    constexpr std::size_t Indent = 20, Width = 79;
+    const auto columns = [](const std::string& utf8) {
+        return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    };
+    std::string out = "  " + option;
+    std::string line;
+    if (columns(out) + 1 > Indent) {
+        out += "\n";
+    } else {
+        line = out;
+        out.clear();
+    }
+    std::size_t at = 0;
+    while (at < words.size()) {
+        std::size_t end = words.find(' ', at);
+        if (end == std::string::npos) end = words.size();
+        const std::string word = words.substr(at, end - at);
+        at = end + 1;
+        const bool first = columns(line) <= Indent;
+        if (!first && columns(line) + 1 + columns(word) > Width) {
+            out += line + "\n";
+            line.clear();
+        }
+        if (columns(line) < Indent)
+            line += std::string(Indent - columns(line), ' ') + word;
+        else
+            line += " " + word;
+    }
+    return out + line + "\n";
+}
+
+}  // namespace
+
 std::string UsageText() {
-    std::string formats;
-    for (const ExportFormat& f : ExportFormats()) formats += " " + std::string(f.Extension);
     return "Aufruf: presenter [PROJEKT]\n"
            "        presenter --kiosk [--idle SEKUNDEN] [--page N] PROJEKT\n"
            "        presenter --edit DATEI [--page N]\n"
@@ -223,29 +270,31 @@ std::string UsageText() {
            "\n"
            "Ohne PROJEKT startet der Editor mit einem neuen Projekt; mit PROJEKT läuft es\n"
            "als Ablauf ab Seite 1.\n"
-           "\n"
-           "  --edit DATEI      DATEI im Editor öffnen: ein Projekt oder eine Textgrafik\n"
-           "                    (ANSI, BIN, XBin), die ein neues Projekt mit der Endung .ZOK\n"
-           "                    wird; geschrieben wird erst beim Speichern\n"
-           "  --page N          den Ablauf (mit --edit: den Editor) auf Seite N beginnen\n"
-           "  --kiosk           der Ablauf für Besucher: nie der Editor, keine Taste beendet\n"
-           "                    ihn; wo er endet, beginnt er nach der Meldung wieder auf\n"
-           "                    Seite 1; eine neue Fassung der Projektdatei gilt ab dem\n"
-           "                    nächsten Seitenwechsel; Ende nur mit SIGTERM oder SIGHUP\n"
-           "  --idle SEKUNDEN   mit --kiosk: eine Seite ohne Zeitgeber geht nach SEKUNDEN\n"
-           "                    ohne Eingabe zurück auf Seite 1\n"
-           "  --import GRAFIK ZIEL.ZOK\n"
-           "                    eine Textgrafik in eine Projektdatei umwandeln, ohne Bildschirm\n"
-           "  --export ZIEL     die Seiten des PROJEKTs im Format der Endung von ZIEL\n"
-           "                    schreiben, ohne Bildschirm (" +
-           formats.substr(formats.empty() ? 0 : 1) +
-           ");\n"
-           "                    ohne --page jede Seite in eine Datei: ZIEL mit -001, -002, ...\n"
-           "                    vor der Endung; mit --page N genau ZIEL; ZIEL.html: der\n"
-           "                    ganze Ablauf als eine HTML-Datei für den Browser\n"
-           "  -h, --help        diese Hilfe\n"
-           "  --version         Name und Version\n"
-           "  --                Ende der Optionen (ein Projekt namens -x: presenter -- -x)\n"
+           "\n" +
+           OptionText("--edit DATEI",
+                      "DATEI im Editor öffnen: ein Projekt oder eine Textgrafik (ANSI, BIN, "
+                      "XBin), die ein neues Projekt mit der Endung .ZOK wird; geschrieben wird "
+                      "erst beim Speichern") +
+           OptionText("--page N", "den Ablauf (mit --edit: den Editor) auf Seite N beginnen") +
+           OptionText("--kiosk",
+                      "der Ablauf für Besucher: nie der Editor, keine Taste beendet ihn; wo er "
+                      "endet, beginnt er nach der Meldung wieder auf Seite 1; eine neue Fassung "
+                      "der Projektdatei gilt ab dem nächsten Seitenwechsel; Ende nur mit SIGTERM "
+                      "oder SIGHUP") +
+           OptionText("--idle SEKUNDEN",
+                      "mit --kiosk: eine Seite ohne Zeitgeber geht nach SEKUNDEN ohne Eingabe "
+                      "zurück auf Seite 1") +
+           OptionText("--import GRAFIK ZIEL.ZOK",
+                      "eine Textgrafik ohne Bildschirm in eine Projektdatei umwandeln") +
+           OptionText("--export ZIEL",
+                      "die Seiten des PROJEKTs (oder einer Textgrafik) ohne Bildschirm im "
+                      "Format der Endung von ZIEL schreiben (" +
+                          CommandLineExportExtensions() +
+                          "); ohne --page jede Seite in eine Datei: ZIEL mit -001, -002, ... "
+                          "vor der Endung; mit --page N genau ZIEL; ZIEL.html: der ganze "
+                          "Ablauf als eine HTML-Datei für den Browser") +
+           OptionText("-h, --help", "diese Hilfe") + OptionText("--version", "Name und Version") +
+           OptionText("--", "Ende der Optionen (ein Projekt namens -x: presenter -- -x)") +
            "\n"
            "Umgebung: PRESENTER_DISPLAY=window oder terminal wählt die Anzeige,\n"
            "PRESENTER_FONT nennt eine andere 8x16-Bildschirmschrift (PSF oder PCF).\n"

@@ -43,6 +43,16 @@ int ExportHtml(const CountedString& project, const CountedString& output) {
 
 }  // namespace
 
+bool IsCommandLineExportName(const CountedString& name) {
+    return IsHtmlName(name) || FindExportFormat(name) != nullptr;
+}
+
+std::string CommandLineExportExtensions() {
+    std::string list;
+    for (const ExportFormat& f : ExportFormats()) list += std::string(f.Extension) + " ";
+    return list + ".html";
+}
+
 bool LoadNamedFile(const CountedString& file) {
     CountedString line;
     // A file that cannot be read gets the message of a missing project.

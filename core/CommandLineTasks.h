@@ -4,6 +4,8 @@
 // task's result is the program's exit code (0 done, 1 failed, nothing written).
 #pragma once
 
+#include <string>
+
 #include "platform/Types.h"
 
 inline constexpr int TaskFailedExitCode = 1;
@@ -13,6 +15,12 @@ inline constexpr int TaskFailedExitCode = 1;
 // MessageBox; false when nothing could be read (or, without a screen, when a question had
 // to be answered with Esc: the file did not come in whole).
 bool LoadNamedFile(const CountedString& file);
+
+// True when `--export` knows the extension of the output's name: a page format of the
+// export table or .html (the whole show for the browser). The list of them, for the usage
+// and the refusal of any other: ".ans .bin .xb .png .html".
+bool IsCommandLineExportName(const CountedString& name);
+std::string CommandLineExportExtensions();
 
 // Names in CP437, as typed.
 int ImportArtFile(const CountedString& art, const CountedString& project);

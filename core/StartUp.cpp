@@ -41,9 +41,7 @@ namespace {
 // The page asked for on the command line, or page 1 after a notice when there is none.
 int PageToStartOn(int page) {
     if (page >= 1 && page <= State.PageCount) return page;
-    MessageBox("Seite " + std::to_string(page) + " gibt es nicht: das Projekt hat " +
-                   std::to_string(State.PageCount) + " Seiten.",
-               "", "Weiter mit [<─┘]"_cp);
+    MessageBox(NoSuchPageMessage(page), "", "Weiter mit [<─┘]"_cp);
     return 1;
 }
 

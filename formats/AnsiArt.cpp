@@ -23,6 +23,9 @@ struct Pen {
 
 struct Sequence {
     std::array<long, MaxParams> Params{};
+    // A parameter with sub-parameters after colons (38:2:255:0:0, a colour of a larger
+    // palette with all of it inside; 4:3, a kind of underline): none of ours, not acted on.
+    std::array<bool, MaxParams> HasSub{};
     int Count = 0;         // parameters given (an empty one counts as 0)
     bool Private = false;  // a "?" or another marker: none of ours
     Byte Final = 0;
@@ -36,24 +39,34 @@ struct Sequence {
 // Reads a control sequence after ESC [; at is on the first byte after the bracket and ends
 // after the sequence. False when the bytes end or break off before a final byte.
 bool ReadSequence(std::span<const Byte> d, std::size_t& at, Sequence& s) {
-    bool started = false;
+    bool started = false, sub = false;
     long number = 0;
+    const auto endParam = [&] {
+        if (s.Count < MaxParams) {
+            s.HasSub[static_cast<std::size_t>(s.Count)] = sub;
+            s.Params[static_cast<std::size_t>(s.Count++)] = number;
+        }
+        number = 0;
+        sub = false;
+    };
     for (; at < d.size(); ++at) {
         const Byte b = d[at];
-        if (b >= '0' && b <= '9') {
+        if (sub && b >= '0' && b <= '9') {
+            continue;  // a sub-parameter's digits
+        } else if (b >= '0' && b <= '9') {
             number = std::min(MaxNumber, number * 10 + (b - '0'));
             started = true;
+        } else if (b == ':') {
+            sub = started = true;
         } else if (b == ';') {
-            if (s.Count < MaxParams) s.Params[static_cast<std::size_t>(s.Count++)] = number;
-            number = 0;
+            endParam();
             started = true;
         } else if (b >= 0x3C && b <= 0x3F) {
             s.Private = true;
         } else if (b >= 0x20 && b <= 0x2F) {
             s.Private = true;  // intermediate bytes: no sequence of ours has them
         } else if (b >= 0x40 && b <= 0x7E) {
-            if (started && s.Count < MaxParams)
-                s.Params[static_cast<std::size_t>(s.Count++)] = number;
+            if (started) endParam();
             s.Final = b;
             ++at;
             return true;
@@ -68,7 +81,9 @@ void SelectGraphics(const Sequence& s, Pen& pen) {
     if (s.Count == 0) pen = Pen{};
     for (int i = 0; i < s.Count; ++i) {
         const long p = s.Params[static_cast<std::size_t>(i)];
-        if (p == 0)
+        if (s.HasSub[static_cast<std::size_t>(i)])
+            continue;
+        else if (p == 0)
             pen = Pen{};
         else if (p == 1)
             pen.Bold = true;
@@ -85,6 +100,29 @@ void SelectGraphics(const Sequence& s, Pen& pen) {
         else if ((p == 38 || p == 48) && i + 1 < s.Count)
             // A colour of a larger palette: its numbers are no attributes of their own.
             i += s.Params[static_cast<std::size_t>(i + 1)] == 5 ? 2 : 4;
+    }
+}
+
+// The strings of a terminal (OSC after ESC ], DCS after ESC P, and SOS, PM, APC) hold
+// nothing to draw. They end, as in a terminal, at the string terminator ESC \, at the bell
+// (OSC only), at CAN or SUB, or at an escape that begins the next sequence. `at` is on the
+// byte after the introducer and ends after the string.
+bool IsStringIntroducer(Byte b) {
+    return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+}
+void SkipString(std::span<const Byte> d, std::size_t& at, bool bellEnds) {
+    constexpr Byte Bell = 7, Cancel = 0x18;
+    for (; at < d.size(); ++at) {
+        const Byte b = d[at];
+        if ((b == Bell && bellEnds) || b == Cancel) {
+            ++at;
+            return;
+        }
+        if (b == EndOfFile) return;  // the art ends there
+        if (b == Esc) {
+            if (at + 1 < d.size() && d[at + 1] == '\\') at += 2;
+            return;
+        }
     }
 }
 
@@ -111,6 +149,11 @@ void DrawAnsiArt(std::span<const Byte> d, long width, ArtCanvas& canvas) {
         } else if (b == Esc) {
             ++at;
             if (at >= d.size()) break;
+            if (IsStringIntroducer(d[at])) {
+                const bool osc = d[at] == ']';
+                SkipString(d, ++at, osc);
+                continue;
+            }
             if (d[at] != '[') {
                 // Another escape (a character set, say): its intermediate bytes and the
                 // byte that ends it are skipped.

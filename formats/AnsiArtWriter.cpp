@@ -1,9 +1,11 @@
 // A page as ANSI art that art readers draw cell for cell and that a terminal shows with
 // the same layout: colour changes as short SGR sequences, a row that ends early with a
 // line end, a full row without one (the wrap after the last column does it).
+#include <algorithm>
 #include <string>
 
 #include "formats/AnsiArt.h"
+#include "formats/ArtFiles.h"
 #include "formats/Sauce.h"
 
 namespace {
@@ -47,7 +49,8 @@ void ChangePen(std::string& out, Pen& pen, const Pen& want) {
 // Line feed, carriage return, tab, escape and the end-of-file character move or stop
 // every reader: such a cell is written as a blank in its colours.
 bool ReaderControl(Byte ch) {
-    return ch == 9 || ch == 10 || ch == 13 || ch == 26 || ch == 27;
+    return std::find(AnsiBlankedChars.begin(), AnsiBlankedChars.end(), ch) !=
+           AnsiBlankedChars.end();
 }
 // The other control codes are glyphs to art readers but act in a terminal (a backspace
 // moves, a bell does not advance): written between saving and restoring the cursor.
@@ -56,6 +59,12 @@ bool TerminalControl(Byte ch) {
 }
 
 }  // namespace
+
+void CountAnsiBlanked(const ScreenImage& page, std::array<long, 5>& counts) {
+    for (std::size_t at = 0; at < page.size(); at += 2)
+        for (std::size_t k = 0; k < AnsiBlankedChars.size(); ++k)
+            if (page[at] == AnsiBlankedChars[k]) ++counts[k];
+}
 
 std::vector<Byte> WriteAnsiArt(const ScreenImage& page, std::string_view title) {
     std::string out = "\x1b[0m";

@@ -46,6 +46,7 @@ void ArtCanvas::SetRows(long rows) {
 void ArtCanvas::Finish(ArtPages& out, bool iceColours) const {
     const long pages = std::max(1L, (rows_ + ScreenRows - 1) / ScreenRows);
     out.Pages.assign(static_cast<std::size_t>(pages), ScreenImage{});
+    out.Rows = rows_;
     for (long p = 0; p < pages; ++p) {
         ScreenImage& page = out.Pages[static_cast<std::size_t>(p)];
         for (int i = 0; i < ScreenCols * ScreenRows; ++i) {

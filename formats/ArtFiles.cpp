@@ -10,7 +10,7 @@
 namespace {
 
 constexpr long DefaultAnsiWidth = ScreenCols;
-constexpr long DefaultBinWidth = 160;
+constexpr long DefaultBinWidth = 160;  // the width of BIN files that do not say theirs
 constexpr std::size_t LookedAtForEscapes = 4096;
 
 bool IsProjectFile(std::span<const Byte> b) {
@@ -19,7 +19,7 @@ bool IsProjectFile(std::span<const Byte> b) {
            (b.size() == 3 || b[3] == '\r' || b[3] == 26);
 }
 
-// A sequence of the kind art files use (ESC [ digits and semicolons, then one of the
+// A sequence of the kind art files use (ESC [ digits, semicolons and colons, then one of the
 // letters drawn on), in text without zero bytes: binary files seldom pass both.
 bool HasArtEscapes(std::span<const Byte> b) {
     const std::size_t n = std::min(b.size(), LookedAtForEscapes);
@@ -29,12 +29,25 @@ bool HasArtEscapes(std::span<const Byte> b) {
     for (std::size_t i = 0; i + 2 < n; ++i) {
         if (b[i] != 27 || b[i + 1] != '[') continue;
         std::size_t j = i + 2;
-        while (j < n && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';')) ++j;
+        while (j < n && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == ':')) ++j;
         if (j < n &&
             std::string_view("mHfABCDJsu").find(static_cast<char>(b[j])) != std::string_view::npos)
             return true;
     }
     return false;
+}
+
+// A BIN file without its width: 160 columns as BIN files have them, unless the pairs fill
+// no whole row of 160 and do fill rows of 80 (a screen dump of 80x25 is 4000 bytes).
+long BinWidthBySize(std::size_t bytes) {
+    const std::size_t pairs = bytes / 2;
+    if (pairs % DefaultBinWidth != 0 && pairs % ScreenCols == 0) return ScreenCols;
+    return DefaultBinWidth;
+}
+
+std::string NoWidthNotice(long width) {
+    return "Der SAUCE-Eintrag nennt keine Breite: gelesen mit " + std::to_string(width) +
+           " Spalten.";
 }
 
 ArtFormat ByExtension(std::string_view name) {
@@ -55,7 +68,7 @@ ArtFormat DetectArtFormat(std::span<const Byte> bytes, std::string_view fileName
     if (IsProjectFile(bytes)) return ArtFormat::None;
     // The record first: a BIN page may well begin with the letters of the XBin magic.
     const SauceInfo sauce = ReadSauce(bytes);
-    if (sauce.Trusted) {
+    if (sauce.Present) {
         if (sauce.DataType == SauceType::Character && sauce.FileType <= 2) return ArtFormat::Ansi;
         if (sauce.DataType == SauceType::BinaryText) return ArtFormat::Bin;
     }
@@ -69,16 +82,24 @@ bool ReadArt(std::span<const Byte> bytes, ArtFormat format, ArtPages& out) {
     out = ArtPages{};
     const SauceInfo sauce = ReadSauce(bytes);
     const auto data = bytes.first(sauce.DataEnd);
-    const bool ansiSauce = sauce.Trusted && sauce.DataType == SauceType::Character;
-    const bool binSauce = sauce.Trusted && sauce.DataType == SauceType::BinaryText;
+    const bool ansiSauce = sauce.Present && sauce.DataType == SauceType::Character;
+    const bool binSauce = sauce.Present && sauce.DataType == SauceType::BinaryText;
     bool ice = (ansiSauce || binSauce) && (sauce.Flags & SauceNonBlink);
+    // A record of the file's kind that names no width is told; the rest of it still counts.
+    const bool ownRecord =
+        (format == ArtFormat::Ansi && ansiSauce) || (format == ArtFormat::Bin && binSauce);
+    long width = ownRecord ? SauceWidth(sauce) : 0;
+    if (width == 0) {
+        width = format == ArtFormat::Bin ? BinWidthBySize(data.size()) : DefaultAnsiWidth;
+        if (ownRecord) out.Notices.push_back(NoWidthNotice(width));
+    }
     ArtCanvas canvas;
     switch (format) {
         case ArtFormat::Ansi:
-            DrawAnsiArt(data, ansiSauce ? sauce.TInfo1 : DefaultAnsiWidth, canvas);
+            DrawAnsiArt(data, width, canvas);
             break;
         case ArtFormat::Bin:
-            DrawBinArt(data, binSauce ? 2L * sauce.FileType : DefaultBinWidth, canvas);
+            DrawBinArt(data, width, canvas);
             break;
         case ArtFormat::XBin: {
             XBinHeader header;

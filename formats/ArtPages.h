@@ -15,6 +15,7 @@ struct ArtPages {
     std::vector<ScreenImage> Pages;
     std::vector<std::string> Notices;
     std::string Title;  // from SAUCE, blanks at the end cut; empty without one
+    long Rows = 0;      // how tall the art is, as far as the pages keep it
 };
 
 // The notices, each given once per file.

@@ -13,11 +13,12 @@ void AppendSauce(std::vector<Byte>& bytes, const SauceFields& fields) {
     bytes.insert(bytes.end(), sauce.begin(), sauce.end());
 }
 
-// The length of the run from cell i whose cells agree with it in what `same` compares.
+// The length of the run from cell i whose cells agree with it in what `same` compares,
+// within the row of cell i.
 template <typename Same>
-int RunLength(const ScreenImage& p, int i, Same same) {
+int RunLength(const ScreenImage& p, int i, int rowEnd, Same same) {
     int j = i + 1;
-    while (j < Cells && j - i < MaxRun && same(p, i, j)) ++j;
+    while (j < rowEnd && j - i < MaxRun && same(p, i, j)) ++j;
     return j - i;
 }
 bool SameChar(const ScreenImage& p, int a, int b) {
@@ -30,13 +31,14 @@ bool SameCell(const ScreenImage& p, int a, int b) {
     return SameChar(p, a, b) && SameAttr(p, a, b);
 }
 
-// Greedy runs over the whole page, across row ends: repeated cells first, then repeated
-// characters or attributes, the rest as plain pairs.
+// Greedy runs, each within its row as the format has them: repeated cells first, then
+// repeated characters or attributes, the rest as plain pairs.
 void Compress(const ScreenImage& p, std::vector<Byte>& out) {
     for (int i = 0; i < Cells;) {
-        const int cells = RunLength(p, i, SameCell);
-        const int chars = RunLength(p, i, SameChar);
-        const int attrs = RunLength(p, i, SameAttr);
+        const int rowEnd = (i / ScreenCols + 1) * ScreenCols;
+        const int cells = RunLength(p, i, rowEnd, SameCell);
+        const int chars = RunLength(p, i, rowEnd, SameChar);
+        const int attrs = RunLength(p, i, rowEnd, SameAttr);
         if (cells >= 2) {
             out.push_back(static_cast<Byte>(0xC0 | (cells - 1)));
             out.push_back(p[2 * i]);
@@ -54,8 +56,8 @@ void Compress(const ScreenImage& p, std::vector<Byte>& out) {
             i += attrs;
         } else {
             int j = i + 1;
-            while (j < Cells && j - i < MaxRun &&
-                   !(j + 1 < Cells && (SameChar(p, j, j + 1) || SameAttr(p, j, j + 1))))
+            while (j < rowEnd && j - i < MaxRun &&
+                   !(j + 1 < rowEnd && (SameChar(p, j, j + 1) || SameAttr(p, j, j + 1))))
                 ++j;
             out.push_back(static_cast<Byte>(j - i - 1));
             out.insert(out.end(), p.begin() + 2 * i, p.begin() + 2 * j);

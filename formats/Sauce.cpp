@@ -44,15 +44,17 @@ bool Starts(std::span<const Byte> b, std::size_t at, std::string_view text) {
                       [](char c, Byte x) { return static_cast<Byte>(c) == x; });
 }
 
-// The fields that say how big the art is must fit the data they describe.
-bool AgreesWithData(const SauceInfo& s) {
-    if (s.FileSize > s.DataEnd) return false;
-    const bool characterArt = s.DataType == SauceType::Character && s.FileType <= 2;
-    if (characterArt && s.TInfo1 == 0) return false;
-    if (s.DataType == SauceType::BinaryText && s.FileType == 0) return false;
-    // Every row of art takes at least one byte of the file.
-    if ((characterArt || s.DataType == SauceType::XBin) && s.TInfo2 > s.DataEnd) return false;
-    return true;
+// The lines of the COMNT block right before the record: the count the record gives when
+// the mark is there, else the count at which the mark is, else none.
+Byte CommentLines(std::span<const Byte> bytes, std::size_t record, Byte counted) {
+    const auto markedAt = [&](int lines) {
+        const std::size_t block = 5 + SauceCommentLine * static_cast<std::size_t>(lines);
+        return block <= record && Starts(bytes, record - block, "COMNT");
+    };
+    if (counted > 0 && markedAt(counted)) return counted;
+    for (int lines = 1; lines <= 255; ++lines)
+        if (markedAt(lines)) return static_cast<Byte>(lines);
+    return 0;
 }
 
 void PutWord(Byte* at, std::uint32_t v, int bytes) {
@@ -77,22 +79,20 @@ SauceInfo ReadSauce(std::span<const Byte> bytes) {
     s.TInfo2 = Word(r, At::TInfo2);
     s.Comments = r[At::Comments];
     s.Flags = r[At::Flags];
-    bool commentsAgree = true;
-    if (s.Comments > 0) {
-        const std::size_t block = 5 + SauceCommentLine * s.Comments;
-        if (block <= record && Starts(bytes, record - block, "COMNT"))
-            s.DataEnd = record - block;
-        else
-            commentsAgree = false;
-    }
+    s.CommentsFound = CommentLines(bytes, record, s.Comments);
+    if (s.CommentsFound > 0) s.DataEnd = record - 5 - SauceCommentLine * s.CommentsFound;
     if (s.DataEnd > 0 && bytes[s.DataEnd - 1] == EndOfFile) --s.DataEnd;
-    s.Trusted = commentsAgree && AgreesWithData(s);
-    if (s.Trusted) {
-        std::string title(reinterpret_cast<const char*>(r.data() + At::Title), At::TitleSize);
-        while (!title.empty() && (title.back() == ' ' || title.back() == '\0')) title.pop_back();
-        s.Title = std::move(title);
-    }
+    std::string title(reinterpret_cast<const char*>(r.data() + At::Title), At::TitleSize);
+    while (!title.empty() && (title.back() == ' ' || title.back() == '\0')) title.pop_back();
+    s.Title = std::move(title);
     return s;
+}
+
+long SauceWidth(const SauceInfo& s) {
+    if (!s.Present) return 0;
+    if (s.DataType == SauceType::Character && s.FileType <= 2) return s.TInfo1;
+    if (s.DataType == SauceType::BinaryText) return 2L * s.FileType;
+    return 0;
 }
 
 std::array<Byte, SauceSize + 1> MakeSauce(const SauceFields& f) {

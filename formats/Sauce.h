@@ -27,25 +27,32 @@ inline constexpr Byte XBin = 6;
 inline constexpr Byte SauceNonBlink = 0x01;
 inline constexpr Byte SauceNinePixels = 0x04;
 
+// Every field is used that agrees with the file, as art readers do: a record with one
+// doubtful field keeps its width, its iCE flag and its title. What decides nothing here is
+// not checked (the file size, often counting the record or one byte off; the rows, as the
+// art is as tall as it draws).
 struct SauceInfo {
     bool Present = false;     // a record is at the end of the file
-    bool Trusted = false;     // ... and agrees with the file; only then are its fields used
     std::size_t DataEnd = 0;  // where the art ends: before the record, its comments and 26
     std::uint32_t FileSize = 0;
     Byte DataType = 0;
     Byte FileType = 0;
     std::uint16_t TInfo1 = 0;  // columns for character art and XBin
     std::uint16_t TInfo2 = 0;  // rows
-    Byte Comments = 0;
+    Byte Comments = 0;         // comment lines as the record counts them
+    Byte CommentsFound = 0;    // ... and as the COMNT block before it has them
     Byte Flags = 0;
     std::string Title;  // blanks and zero bytes at the end cut
 };
 
 // Looks for the record at the end of the bytes. Without one, DataEnd is the whole size.
-// A record that contradicts the file (a size or comment block beyond it, no COMNT block
-// where the record says one is, 0 columns, more rows than the file has bytes) is present
-// but not trusted: the art still ends before it, but none of its fields is used.
+// The comment block is found by its mark "COMNT" where the count puts it, or at another
+// count when the record miscounts it; without the mark the art ends before the record.
 SauceInfo ReadSauce(std::span<const Byte> bytes);
+
+// The columns of the art by its record; 0 when the record names none (character art with
+// TInfo1 0, BIN with file type 0) or is not one of these kinds.
+long SauceWidth(const SauceInfo& sauce);
 
 struct SauceFields {
     std::string_view Title;  // CP437, cut to 35 characters

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "project/ProjectFileNames.h"
 #include "state/History.h"
@@ -13,12 +14,15 @@ namespace {
 constexpr std::int64_t MaxArtFileSize = 64 * 1024 * 1024;
 constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
 
-bool ReadWholeFile(const CountedString& path, std::vector<Byte>& bytes) {
+// False when the file cannot be read, or is larger than art can be (tooBig).
+bool ReadWholeFile(const CountedString& path, std::vector<Byte>& bytes, bool& tooBig) {
     RecordFile file;
     bool done = file.OpenForReading(path, 1);
+    tooBig = false;
     if (done) {
         const std::int64_t size = file.Size();
-        done = size >= 0 && size <= MaxArtFileSize;
+        tooBig = size > MaxArtFileSize;
+        done = size >= 0 && !tooBig;
         if (done) {
             bytes.resize(static_cast<std::size_t>(size));
             done = size == 0 || file.BlockRead(bytes.data(), bytes.size());
@@ -33,8 +37,11 @@ bool ReadWholeFile(const CountedString& path, std::vector<Byte>& bytes) {
 
 bool ReadArtFile(const CountedString& path, ArtPages& art, CountedString& error) {
     std::vector<Byte> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        error = "Projekt: " + ShortenFront(path, MessageRoom - 25) + " nicht gefunden.";
+    bool tooBig = false;
+    if (!ReadWholeFile(path, bytes, tooBig)) {
+        const std::string why = " ist mit über 64 MB zu groß für eine Textgrafik."_cp;
+        error = tooBig ? "Datei: " + ShortenFront(path, MessageRoom - 7 - why.size()) + why
+                       : CannotReadMessage(path);
         return false;
     }
     const ArtFormat format = DetectArtFormat(bytes, path);
@@ -52,12 +59,16 @@ CountedString ArtProjectName(const CountedString& artPath) {
     return name;
 }
 
+void MakeArtPage(const ScreenImage& screen, int n, PageRecord& page) {
+    MakeBlankPage(page, n, 7);
+    std::copy(screen.begin(), screen.end(), page.Screen());
+}
+
 bool AppendArtPage(const ScreenImage& screen) {
     if (State.PageCount >= MaxPages) return false;
     const int n = State.PageCount + 1;
     auto page = std::make_unique<PageRecord>();
-    MakeBlankPage(*page, n, 7);
-    std::copy(screen.begin(), screen.end(), page->Screen());
+    MakeArtPage(screen, n, *page);
     State.PageTable[static_cast<std::size_t>(n)] = std::move(page);
     State.PageCount = static_cast<Byte>(n);
     return true;

@@ -8,14 +8,20 @@
 #include "formats/ArtFiles.h"
 #include "platform/Types.h"
 
+struct PageRecord;
+
 // Reads the file and cuts the art into pages. False when it cannot be read or is no art
 // (known by its content before its name); `error` then holds the message for the user:
-// "Projekt: NAME nicht gefunden." or "Datei: NAME ist kein Projekt.".
+// why it could not be read (CannotReadMessage), that it is too large, or "Datei: NAME ist
+// kein Projekt.".
 bool ReadArtFile(const CountedString& path, ArtPages& art, CountedString& error);
 
 // The project an art file becomes: the file's name with the extension ".ZOK" (".ZOK" added
 // when the file itself is named so), so that saving never writes over the art.
 CountedString ArtProjectName(const CountedString& artPath);
+
+// A page record of art: page number n, page attribute 7, no jump data.
+void MakeArtPage(const ScreenImage& screen, int n, PageRecord& page);
 
 // Appends one page of art after the last page (page attribute 7, no jump data). False
 // when the project already holds MaxPages pages.

@@ -1,6 +1,7 @@
 #include "project/Export.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -99,23 +100,28 @@ std::string KnownExtensions() {
     return list;
 }
 
-// Why a file could not be written, from the I/O result of the failed step.
-std::string Reason(int io) {
-    switch (io) {
-        case 2:
-        case 3:
-            return "Ordner nicht gefunden";
-        case 5:
-            return "kein Zugriff";
-        case 101:
-            return "Datenträger voll"_cp;
-        default:
-            return "Fehler " + std::to_string(io);
+// The cells the .ans files could not hold as glyphs, told once for all pages: how many,
+// which of the five, and the formats that keep them.
+void TellAnsiBlanks(int first, int last) {
+    std::array<long, AnsiBlankedChars.size()> counts{};
+    for (int p = first; p <= last; ++p) CountAnsiBlanked(ScreenOf(Page(p)), counts);
+    long total = 0;
+    std::string which;
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        if (counts[k] == 0) continue;
+        total += counts[k];
+        which += ' ';
+        which += static_cast<char>(AnsiBlankedChars[k]);  // the glyph of the code
     }
+    if (total == 0) return;
+    Notice(total == 1
+               ? "1 Zeichen" + which + " ist in .ans ein Leerzeichen; .xb und .bin behalten es."
+               : std::to_string(total) + " Zeichen" + which +
+                     " sind in .ans Leerzeichen; .xb und .bin behalten sie.");
 }
 
 void CannotWrite(const CountedString& name, int io) {
-    const std::string before = "Kann nicht geschrieben werden (" + Reason(io) + "): ";
+    const std::string before = "Kann nicht geschrieben werden (" + WriteFailureReason(io) + "): ";
     Notice(before + ShortenFront(name, MessageRoom - before.size()));
 }
 
@@ -149,8 +155,7 @@ bool ExportPages(const CountedString& name, int page) {
         return false;
     }
     if (page < 0 || page > State.PageCount) {
-        Notice("Seite " + std::to_string(page) + " gibt es nicht: das Projekt hat " +
-               std::to_string(State.PageCount) + " Seiten.");
+        Notice(NoSuchPageMessage(page));
         return false;
     }
     const CountedString title = SplitPath(State.ProjectFileName).Name;
@@ -176,6 +181,7 @@ bool ExportPages(const CountedString& name, int page) {
             return false;
         }
     for (const CountedString& n : names) AnnounceSavedFile(n);  // a browser offers them
+    if (format->Extension == ".ans") TellAnsiBlanks(first, last);
     return true;
 }
 

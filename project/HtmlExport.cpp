@@ -1,5 +1,6 @@
 #include "project/HtmlExport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "platform/FileReplacement.h"
+#include "project/ArtLoad.h"
 #include "project/ProjectFileNames.h"
 #include "runner/PageCommands.h"
 #include "state/ProgramState.h"
@@ -85,6 +87,50 @@ std::string PageLabel(int page) {
     return "Seite " + std::to_string(page) + ": ";
 }
 
+// The records of the show: a project file's as they are (a last page that breaks off
+// refuses the export, as loading it would ask), or an art file's pages as the editor takes
+// them, with its notices as warnings and the name a project made from it gets.
+bool ReadShow(const CountedString& projectName, const std::string& projectPath,
+              std::string& project, std::string& projectFile, HtmlExportResult& result) {
+    CountedString firstLine;
+    const bool readable = ReadFirstLine(projectName, firstLine);
+    IoResult();
+    if (!readable) {
+        result.error = cp437::ToUtf8(CannotReadMessage(projectName));
+        return false;
+    }
+    if (firstLine != "ZOK") {
+        ArtPages art;
+        CountedString error;
+        if (!ReadArtFile(projectName, art, error)) {
+            result.error = cp437::ToUtf8(error);
+            return false;
+        }
+        for (const std::string& notice : art.Notices)
+            result.warnings.push_back(cp437::ToUtf8(notice));
+        PageRecord page;
+        const std::size_t pages = std::min<std::size_t>(art.Pages.size(), MaxPages);
+        for (std::size_t n = 0; n < pages; ++n) {
+            MakeArtPage(art.Pages[n], static_cast<int>(n + 1), page);
+            project.append(reinterpret_cast<const char*>(page.Bytes.data()), page.Bytes.size());
+        }
+        projectFile = fs::path(ToFileSystemName(ArtProjectName(projectName))).filename().string();
+        return true;
+    }
+    if (!ReadBytes(projectPath, project) || project.size() < ProjectRecordSize) {
+        result.error = cp437::ToUtf8("Datei: " + projectName + " ist kein Projekt.");
+        return false;
+    }
+    if (const std::size_t part = project.size() % ProjectRecordSize; part != 0) {
+        result.error = "Datei: " + cp437::ToUtf8(projectName) + " ist unvollständig: Seite " +
+                       std::to_string(project.size() / ProjectRecordSize + 1) + " bricht nach " +
+                       std::to_string(part) + " von " + std::to_string(ProjectRecordSize) +
+                       " Bytes ab.";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string FindWebPlayer() {
@@ -101,19 +147,9 @@ std::string FindWebPlayer() {
 bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlName,
                     const std::string& playerPath, HtmlExportResult& result) {
     const std::string projectPath = ToFileSystemName(ExpandFileName(projectName));
-    CountedString firstLine;
-    bool readable = ReadFirstLine(projectName, firstLine);
-    IoResult();
-    if (!readable) {
-        result.error = cp437::ToUtf8("Projekt: " + projectName + " nicht gefunden.");
-        return false;
-    }
+    std::string projectFile = fs::path(projectPath).filename().string();
     std::string project;
-    if (firstLine != "ZOK" || !ReadBytes(projectPath, project) ||
-        project.size() < ProjectRecordSize) {
-        result.error = cp437::ToUtf8("Datei: " + projectName + " ist kein Projekt.");
-        return false;
-    }
+    if (!ReadShow(projectName, projectPath, project, projectFile, result)) return false;
     std::string player;
     if (playerPath.empty() || !ReadBytes(playerPath, player)) {
         result.error =
@@ -129,7 +165,6 @@ bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlN
     // The files of page commands are found as the show finds them, from the project's folder.
     const CountedString previousName = State.ProjectFileName;
     State.ProjectFileName = projectName;
-    const std::string projectFile = fs::path(projectPath).filename().string();
     const std::string pageProject = std::string(PageFolder) + "/" + projectFile;
     std::vector<EmbeddedFile> files{{pageProject, project}};
     std::set<std::string> embedded{pageProject};
@@ -181,8 +216,9 @@ bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlN
     // leaves nothing, and nothing is written through a name we did not create.
     FileReplacement out;
     if (!out.Begin(htmlName) || !out.Write(0, player.data(), player.size()) || !out.Commit("")) {
-        IoResult();
-        result.error = cp437::ToUtf8(htmlName) + ": kann nicht geschrieben werden";
+        result.error = "Kann nicht geschrieben werden (" +
+                       cp437::ToUtf8(WriteFailureReason(IoResult())) +
+                       "): " + cp437::ToUtf8(htmlName);
         return false;
     }
     return true;

@@ -89,8 +89,7 @@ bool OpenProjectToLoad(RecordFile& file, const CountedString& previous, ArtPages
             CountedString text =
                 readable ? "Datei: " + ShortenFront(State.ProjectFileName, MessageRoom - 25) +
                                " ist kein Projekt."
-                         : "Projekt: " + ShortenFront(State.ProjectFileName, MessageRoom - 25) +
-                               " nicht gefunden.";
+                         : CannotReadMessage(State.ProjectFileName);
             MessageBox(text, "", GoOnHint);
             GiveUpAutoRun();
             return false;

@@ -1,7 +1,9 @@
 #include "project/ProjectFileNames.h"
 
 #include <array>
+#include <string>
 
+#include "platform/Cp437.h"
 #include "platform/Dos.h"
 
 CountedString BackupName(const CountedString& path) {
@@ -19,6 +21,43 @@ CountedString ShortenFront(const CountedString& text, std::size_t room) {
     if (text.size() <= room) return text;
     if (room <= 3) return text.substr(text.size() - room);
     return "..." + text.substr(text.size() - (room - 3));
+}
+
+CountedString CannotReadMessage(const CountedString& path) {
+    constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
+    SearchRec rec;
+    const bool found = FindFirst(path, AttrAnyFile, rec) == 0 &&
+                       rec.Name == SplitPath(path).Name + SplitPath(path).Ext;
+    IoResult();
+    std::string why = " nicht gefunden.";
+    if (found && (rec.Attr & AttrDirectory) != 0) {
+        why = " ist ein Ordner.";
+    } else if (found) {
+        RecordFile file;
+        Byte first = 0;
+        if (file.OpenForReading(path, 1)) file.BlockRead(&first, 1);
+        const int io = IoResult();
+        if (io == 5)
+            why = " kann nicht gelesen werden (kein Zugriff).";
+        else if (io != 2)  // a link to nothing stays "nicht gefunden"
+            why = " kann nicht gelesen werden (Fehler " + std::to_string(io) + ").";
+    }
+    const std::string before = "Projekt: ";
+    return before + ShortenFront(path, MessageRoom - before.size() - why.size()) + why;
+}
+
+std::string WriteFailureReason(int io) {
+    switch (io) {
+        case 2:
+        case 3:
+            return "Ordner nicht gefunden";
+        case 5:
+            return "kein Zugriff";
+        case 101:
+            return "Datenträger voll"_cp;
+        default:
+            return "Fehler " + std::to_string(io);
+    }
 }
 
 bool IsReadOnlyFile(const CountedString& path) {

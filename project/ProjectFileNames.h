@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -15,6 +16,16 @@ CountedString RecoveryName(const CountedString& path);
 
 // The text cut at its start to at most room characters, "..." marking the cut.
 CountedString ShortenFront(const CountedString& text, std::size_t room);
+
+// Why a file that was to be read as a project or art could not be: not there, a folder, or
+// not readable (no access, another error), as the message for the user ("Projekt: NAME
+// nicht gefunden.", "Projekt: NAME ist ein Ordner.", "Projekt: NAME kann nicht gelesen
+// werden (kein Zugriff)."), the name shortened to fit a box.
+CountedString CannotReadMessage(const CountedString& path);
+
+// Why a file could not be written, from the I/O result of the failed step: "Ordner nicht
+// gefunden", "kein Zugriff", "Datenträger voll" or "Fehler N".
+std::string WriteFailureReason(int io);
 
 // True when the file exists and is marked read-only.
 bool IsReadOnlyFile(const CountedString& path);

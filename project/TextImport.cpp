@@ -77,7 +77,11 @@ void ImportText() {
     }
     State.ProjectFileName = projectName;
     // Told with the project's own name back, so that nothing saved meanwhile takes the art's.
-    // Rows after the first page are not taken: there is nothing to tell about pages.
+    // Only the first page's rows are taken: how many the art has, and where all of them go.
     for (const std::string& notice : art.Notices)
         if (notice != ArtNotice::TooManyPages) MessageBox(notice, "", "Weiter mit [<─┘]"_cp);
+    if (source == Source::Art && art.Rows > ScreenRows)
+        MessageBox("Nur die ersten 25 von " + std::to_string(art.Rows) +
+                       std::string(" Zeilen übernommen; alle: Projekt / hinzufügen"_cp),
+                   "", "Weiter mit [<─┘]"_cp);
 }

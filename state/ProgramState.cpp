@@ -99,3 +99,9 @@ bool GoToPage(Byte n) {
     ShowPage(n);
     return true;
 }
+
+std::string NoSuchPageMessage(int page) {
+    const int pages = State.PageCount;
+    return "Seite " + std::to_string(page) + " gibt es nicht: das Projekt hat " +
+           std::to_string(pages) + (pages == 1 ? " Seite." : " Seiten.");
+}

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -65,6 +66,10 @@ bool AddPage();
 void ShowPage(int n);
 void StorePage(int n);
 bool GoToPage(Byte n);
+
+// "Seite 7 gibt es nicht: das Projekt hat 3 Seiten." (or "... hat 1 Seite.") for a page
+// asked for that the project does not hold.
+std::string NoSuchPageMessage(int page);
 
 // A blank page record: the magic, no jump data, the attribute, blanks in 7 and the
 // number stamped into row 1 as three digits.

@@ -17,13 +17,14 @@ bool StartBackend() {
     } else if (choice && std::strcmp(choice, "window") == 0) {
         backend = MakeWindowBackend(&windowFailed);
         if (!backend) {
-            std::fprintf(stderr, "Kein Fenster: %s\n",
+            std::fprintf(stderr, "presenter: Kein Fenster: %s\n",
                          windowFailed.empty() ? "weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt"
                                               : windowFailed.c_str());
             return false;
         }
     } else if (choice && *choice) {
-        std::fprintf(stderr, "PRESENTER_DISPLAY=%s: erlaubt sind window und terminal\n", choice);
+        std::fprintf(stderr, "presenter: PRESENTER_DISPLAY=%s: erlaubt sind window und terminal\n",
+                     choice);
         return false;
     } else {
         backend = MakeWindowBackend(&windowFailed);
@@ -32,8 +33,10 @@ bool StartBackend() {
     if (!backend && told) return false;
     if (!backend) {
         std::string why = windowFailed.empty() ? "" : " (Fenster: " + windowFailed + ")";
-        std::fprintf(stderr, "Keine Anzeige: weder ein Fenster noch ein Terminal ist verfügbar%s\n",
-                     why.c_str());
+        std::fprintf(
+            stderr,
+            "presenter: Keine Anzeige: weder ein Fenster noch ein Terminal ist verfügbar%s\n",
+            why.c_str());
         return false;
     }
     InstallBackend(std::move(backend));

@@ -690,7 +690,7 @@ std::unique_ptr<Backend> MakeWindowBackend(std::string* whyNot) {
     ConsoleFont font;
     std::string message;
     if (!FindConsoleFont(font, message)) {
-        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fprintf(stderr, "presenter: %s\n", message.c_str());
         if (whyNot) *whyNot = "keine Bildschirmschrift";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;

@@ -29,6 +29,7 @@ TEST(CommandLine, EachFormAsksForItsTask) {
         {{"--export", "s.ans", "--page", "7", "V.ZOK"}, StartMode::Export, "V.ZOK", "s.ans", 7},
         {{"V.ZOK", "--export", "s.xb"}, StartMode::Export, "V.ZOK", "s.xb", 0},
         {{"--export", "s.png", "--", "-V.ZOK"}, StartMode::Export, "-V.ZOK", "s.png", 0},
+        {{"--export", "Show.HTML", "V.ZOK"}, StartMode::Export, "V.ZOK", "Show.HTML", 0},
         // Help and version win wherever they stand before a fault.
         {{"--help"}, StartMode::Help, "", "", 0},
         {{"-h"}, StartMode::Help, "", "", 0},
@@ -65,6 +66,12 @@ TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
         {{"--import", "art.ans"}, "--import braucht zwei Dateinamen"},
         {{"--import"}, "--import braucht zwei Dateinamen"},
         {{"--export", "x.png"}, "--export braucht ein Projekt"},
+        // The output's extension chooses the format: any other is a wrong command line.
+        {{"--export", "x.gif", "a.ZOK"},
+         "--export x.gif: unbekanntes Format .gif, bekannt sind .ans .bin .xb .png"},
+        {{"--export", "x.gif", "a.ZOK"}, " .html"},
+        {{"--export", "x", "a.ZOK"}, "--export x: der Name braucht eine Endung, bekannt sind"},
+        {{"--export=Ordner.d/x", "a.ZOK"}, "der Name braucht eine Endung"},
         {{"a.ZOK", "b.ZOK"}, "überzähliges Argument b.ZOK"},
         {{"--export", "x.png", "a.ZOK", "b.ZOK"}, "überzähliges Argument b.ZOK"},
         {{"--edit", "a.ZOK", "b.ZOK"}, "überzähliges Argument b.ZOK"},
@@ -134,6 +141,17 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheOneVersion) {
     for (const char* option : {"--edit", "--page", "--import", "--export", "--help", "-h",
                                "--version", ".png", "-001", "--kiosk", "--idle"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_NE(usage.find(".png .html"), std::string::npos);
+    // Every line fits a terminal of 80 columns (UTF-8: a column per character).
+    std::size_t column = 0;
+    for (char c : usage) {
+        if (c == '\n') {
+            column = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++column > 79) {
+            ADD_FAILURE() << "a line of --help is wider than 79 columns: " << usage;
+            break;
+        }
+    }
     EXPECT_EQ(VersionText(), "presenter " PRESENTER_VERSION "\n");
 }
 

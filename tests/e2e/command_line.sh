@@ -74,24 +74,59 @@ run 0 --export "eine Seite.PNG" --page 2 "$demo"
 only "eine Seite.PNG"
 rm -f "eine Seite.PNG"
 
-# Failures: the reason in German on stderr, exit 1, and no file at all.
-mkdir nowrite && chmod 555 nowrite
+# Failures: the reason in German on stderr, exit 1 (2 for a format the command line does
+# not know), and no file at all.
+mkdir nowrite ordner.ZOK && chmod 555 nowrite
 echo "kein Projekt" >text.txt
-for args in "x.gif|$demo|Unbekanntes Format .gif" \
-            "x.png|fehlt.ZOK|Projekt: fehlt.ZOK nicht gefunden." \
-            "x.png|text.txt|ist kein Projekt" \
-            "text.txt/x.png|$demo|Kann nicht geschrieben werden" \
-            "x.png --page 99|$demo|Seite 99 gibt es nicht"; do
-    IFS='|' read -r out_args project message <<<"$args"
-    run 1 --export $out_args "$project"
-    grep -q "^presenter: .*$message" err || fail "--export $out_args $project: '$(cat err)'"
-    only nowrite text.txt
+head -c 6144 "$demo" >halb.ZOK
+truncate -s 65M gross.ans
+printf '\033[1;31mEine Seite\r\n' >eine.ans
+fixtures=(nowrite ordner.ZOK text.txt halb.ZOK gross.ans eine.ans)
+player=0
+[ -f "$build/web/presenter.html" ] && player=1
+for args in "2|x.gif|$demo|--export x.gif: unbekanntes Format .gif, bekannt sind .ans .bin .xb .png .html" \
+            "2|x|$demo|--export x: der Name braucht eine Endung" \
+            "1|x.png|fehlt.ZOK|Projekt: fehlt.ZOK nicht gefunden." \
+            "1|x.png|ordner.ZOK|Projekt: ordner.ZOK ist ein Ordner." \
+            "1|x.html|ordner.ZOK|Projekt: ordner.ZOK ist ein Ordner." \
+            "1|x.png|gross.ans|Datei: gross.ans ist mit über 64 MB zu groß für eine Textgrafik." \
+            "1|x.png|text.txt|Datei: text.txt ist kein Projekt." \
+            "1|x.html|halb.ZOK|Datei: halb.ZOK ist unvollständig: Seite 2 bricht nach 2048 von 4096 Bytes ab." \
+            "1|text.txt/x.png|$demo|Kann nicht geschrieben werden (Ordner nicht gefunden): text.txt/x-001.png" \
+            "1|x.png --page 99|$demo|Seite 99 gibt es nicht: das Projekt hat 12 Seiten." \
+            "1|x.png --page 2|eine.ans|Seite 2 gibt es nicht: das Projekt hat 1 Seite."; do
+    IFS='|' read -r code out_args project message <<<"$args"
+    run "$code" --export $out_args "$project"
+    [[ "$(cat err)" == "presenter: $message"* ]] || fail "--export $out_args $project: '$(cat err)'"
+    [ "$(wc -l <err)" -eq 1 ] || fail "--export $out_args $project: not one line: $(cat err)"
+    only "${fixtures[@]}"
 done
 if [ "$(id -u)" -ne 0 ]; then
     run 1 --export nowrite/x.png "$demo"
     grep -q "kein Zugriff" err || fail "read-only folder: '$(cat err)'"
     [ -z "$(ls -A nowrite)" ] || fail "files left in the read-only folder"
+    cp "$demo" geheim.ZOK && chmod 000 geheim.ZOK
+    run 1 --export x.png geheim.ZOK
+    grep -qxF "presenter: Projekt: geheim.ZOK kann nicht gelesen werden (kein Zugriff)." err ||
+        fail "an unreadable project: '$(cat err)'"
+    rm -f geheim.ZOK
 fi
+# With the player (not beside the sanitizer build): an art file goes into the browser's
+# show as it goes into the editor, and a failed write says why.
+if [ $player = 1 ]; then
+    run 1 --export nicht/da/x.html "$demo"
+    grep -qxF "presenter: Kann nicht geschrieben werden (Ordner nicht gefunden): nicht/da/x.html" err ||
+        fail "--export nicht/da/x.html: '$(cat err)'"
+    run 0 --export eine.html eine.ans
+    grep -q "window.PresenterShow" eine.html || fail "eine.html holds no show"
+    rm -f eine.html
+fi
+# The cells that ANSI art cannot hold: how many became blanks, and where they stay.
+run 0 --export alle.ans "$demo"
+grep -qE "^presenter: [0-9]+ Zeichen ○ ◙ ♪ → ← sind in .ans Leerzeichen; .xb und .bin behalten sie.$" err ||
+    fail "the demo as .ans: '$(cat err)'"
+rm -f alle-*.ans
+rm -rf "${fixtures[@]}"
 
 # --- art in: 60 rows of ANSI art are three pages ---
 {
@@ -117,13 +152,13 @@ grep -q "nicht gefunden" err || fail "--import of a missing file: '$(cat err)'"
 
 # --- a start that cannot happen: no display, no terminal ---
 run 1 "$demo"
-grep -q "^Keine Anzeige: weder ein Fenster noch ein Terminal" err ||
+grep -q "^presenter: Keine Anzeige: weder ein Fenster noch ein Terminal" err ||
     fail "a start without display and terminal gave no reason: '$(cat err)'"
 # The window asked for by name, on a display that is not there: its own reason.
 PRESENTER_DISPLAY=window run 1 "$demo"
-grep -q "^Kein Fenster: weder DISPLAY noch WAYLAND_DISPLAY" err || fail "no display: '$(cat err)'"
+grep -q "^presenter: Kein Fenster: weder DISPLAY noch WAYLAND_DISPLAY" err || fail "no display: '$(cat err)'"
 DISPLAY=:987 PRESENTER_DISPLAY=window run 1 "$demo"
-grep -q "^Kein Fenster: ." err || fail "a display that cannot be opened: '$(cat err)'"
+grep -q "^presenter: Kein Fenster: ." err || fail "a display that cannot be opened: '$(cat err)'"
 
 [ "$failures" -eq 0 ] && echo "command line: all passed"
 [ "$failures" -eq 0 ]

@@ -91,6 +91,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {5, 1, 'E', 7},
                   {6, 1, 'F', 7},
                   {7, 1, 'G', 7}}},
+        // Sub-parameters after colons belong to their parameter: the sequence goes on to its
+        // final byte, the other parameters act, nothing of it is drawn.
+        AnsiCase{"ColonSubParameters",
+                 "A" + E + "38:2:255:0:0mB" + E + "1;38:5:196;44mC" + E + "0;4:3mD",
+                 {{1, 1, 'A', 7}, {2, 1, 'B', 7}, {3, 1, 'C', 0x1F}, {4, 1, 'D', 7}}},
+        AnsiCase{"EmptySubParameters",
+                 E + "48:2::0:0:255;31mR" + E + "2;3HX",
+                 {{1, 1, 'R', 0x04}, {2, 1, ' ', 7}, {3, 2, 'X', 0x04}}},
+        // The strings of a terminal are skipped to their end, as a terminal skips them.
+        AnsiCase{"OscEndsAtBellOrTerminator",
+                 "A\x1b]0;Titel\x07"
+                 "B\x1b]8;;http://x\x1b\\C\x1b]2;T\x1b\\D",
+                 {{1, 1, 'A', 7}, {2, 1, 'B', 7}, {3, 1, 'C', 7}, {4, 1, 'D', 7}, {5, 1, ' ', 7}}},
+        AnsiCase{"DcsApcPmSosEndAtTheTerminatorOnly",
+                 "A\x1bPq#0;2;0;0;0\x07#1~~\x1b\\B\x1b_G\x1b\\C\x1b^p\x1b\\D\x1bXs\x1b\\E",
+                 {{1, 1, 'A', 7}, {2, 1, 'B', 7}, {3, 1, 'C', 7}, {4, 1, 'D', 7}, {5, 1, 'E', 7}}},
+        AnsiCase{"AStringEndsAtAnEscapeThatBeginsTheNextSequence",
+                 "A\x1b]0;kaputt" + E +
+                     "31mR\x1bPx\x18"
+                     "B",
+                 {{1, 1, 'A', 7}, {2, 1, 'R', 0x04}, {3, 1, 'B', 0x04}}},
+        AnsiCase{"AStringThatNeverEndsStopsAtTheEndOfFile",
+                 "A\x1b]0;ohne Ende\x1a"
+                 "B",
+                 {{1, 1, 'A', 7}, {2, 1, ' ', 7}}},
         AnsiCase{
             "ABrokenSequenceDropsOnlyItself", "A" + E + "12\nB", {{1, 1, 'A', 7}, {1, 2, 'B', 7}}},
         AnsiCase{"ControlGlyphsAreDrawn",

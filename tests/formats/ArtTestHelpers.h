@@ -28,7 +28,8 @@ inline ArtPages ReadAs(const std::vector<Byte>& bytes, ArtFormat format) {
     return pages;
 }
 
-// A SAUCE record by hand, so that it can lie; comments adds the COMNT block before it.
+// A SAUCE record by hand, so that it can lie; the COMNT block before it has as many lines
+// as the record counts unless CommentsWritten says otherwise.
 struct SauceByHand {
     std::string Title = "Bild";
     std::uint32_t FileSize = 0;
@@ -37,12 +38,13 @@ struct SauceByHand {
     std::uint16_t Cols = 80, Rows = 25;
     Byte Comments = 0;
     Byte Flags = 0;
-    bool WriteComments = true;
+    int CommentsWritten = -1;
 };
 inline std::vector<Byte> WithSauce(std::vector<Byte> art, const SauceByHand& s) {
     art.push_back(26);
-    if (s.Comments > 0 && s.WriteComments) {
-        const std::string block = "COMNT" + std::string(64u * s.Comments, 'c');
+    const int lines = s.CommentsWritten < 0 ? s.Comments : s.CommentsWritten;
+    if (lines > 0) {
+        const std::string block = "COMNT" + std::string(64u * static_cast<unsigned>(lines), 'c');
         art.insert(art.end(), block.begin(), block.end());
     }
     std::vector<Byte> r(SauceSize, 0);

@@ -42,6 +42,19 @@ std::vector<std::pair<std::string, ScreenImage>> Pages() {
     SetCell(rows, 80 * 11 + 0, 0x07, 0x2F);                              // a bell at the start
     pages.emplace_back("RowsOfEveryLength", rows);
 
+    // At every row end the cells go on into the next row as a run would: the same cell,
+    // the same character, the same attribute, in turn.
+    ScreenImage ends = BlankPage();
+    for (int row = 0; row < 25; ++row)
+        for (int c = 0; c < 80; ++c) {
+            const int kind = row % 3, at = row * 80 + c;
+            const bool edge = c < 4 || c >= 76;
+            const Byte ch = edge && kind != 2 ? 0xB1 : static_cast<Byte>('a' + c % 26);
+            const Byte attr = edge && kind != 1 ? 0x1E : static_cast<Byte>(c * 3);
+            SetCell(ends, at, ch, attr);
+        }
+    pages.emplace_back("RunsAtEveryRowEnd", ends);
+
     std::mt19937 random(13);
     for (int k = 0; k < 3; ++k) {
         ScreenImage p = BlankPage();
@@ -108,6 +121,26 @@ std::string DataOf(const std::vector<Byte>& bytes) {
     return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(s.DataEnd));
 }
 
+// Each run of the written XBin begins and ends in one row (the format's rule, which some
+// readers rely on), for every page of the round trip.
+TEST(XBinWriter, EveryRunStaysInItsRow) {
+    for (const auto& [name, page] : Pages()) {
+        const auto xb = WriteXBinArt(page, "");
+        const std::size_t end = ReadSauce(xb).DataEnd;
+        int cell = 0, runs = 0;
+        for (std::size_t at = XBinHeaderSize; at < end; ++runs) {
+            const int kind = xb[at] >> 6, count = (xb[at] & 0x3F) + 1;
+            ASSERT_EQ(cell / 80, (cell + count - 1) / 80)
+                << name << ": run " << runs << " of " << count << " cells from column "
+                << cell % 80 + 1 << " of row " << cell / 80 + 1;
+            const std::size_t sizes[] = {1 + 2u * count, 2 + 1u * count, 2 + 1u * count, 3};
+            at += sizes[kind];
+            cell += count;
+        }
+        EXPECT_EQ(cell, 2000) << name;
+    }
+}
+
 TEST(AnsiWriter, WritesShortChangesAndNoLineEndAfterAFullRow) {
     ScreenImage p = BlankPage();
     for (int c = 0; c < 80; ++c) SetCell(p, c, 'a', 0x07);
@@ -156,7 +189,8 @@ TEST(ArtWriters, RecordsSayWhatTheFileIs) {
     EXPECT_EQ(h.Width, 80);
     EXPECT_EQ(h.Height, 25);
     EXPECT_EQ(h.Flags, XBinFlag::Compressed);
-    EXPECT_EQ(ReadSauce(xb).DataEnd, 11u + 32 * 3);  // a blank page is 32 runs of 64 cells
+    // A blank page: every row a run of 64 cells and one of 16.
+    EXPECT_EQ(ReadSauce(xb).DataEnd, 11u + 25 * 2 * 3);
     EXPECT_EQ(ReadSauce(xb).DataType, SauceType::XBin);
 }
 

@@ -33,11 +33,45 @@ TEST(BinArt, TheRecordGivesTheWidthAsFileTypeTimesTwo) {
     EXPECT_EQ(CellAt(art.Pages[1], 80, 5).Attr, (80 * 30 - 1) % 256);
     EXPECT_EQ(CellAt(art.Pages[1], 1, 6).Attr, 7);
     EXPECT_TRUE(art.Notices.empty());
-    // FileType 0 would mean no columns: the record is not believed and rows are 160 wide.
-    const auto lying =
-        WithSauce(Pairs(160, '0'), {.DataType = SauceType::BinaryText, .FileType = 0});
-    EXPECT_EQ(CellAt(ReadAs(lying, ArtFormat::Bin).Pages[0], 1, 2).Ch, ' ');
 }
+
+// A file that does not say its width: 160 columns, unless its pairs fill no whole row of
+// 160 but do fill rows of 80. A record that names no width is told.
+struct BinWidthCase {
+    const char* Name;
+    long Pairs;
+    bool Record;  // a BIN record with file type 0
+    long Width;
+    std::size_t Pages;
+};
+class BinWidths : public ::testing::TestWithParam<BinWidthCase> {};
+
+TEST_P(BinWidths, FollowTheSizeWhereTheFileDoesNotSay) {
+    const BinWidthCase& c = GetParam();
+    std::vector<Byte> bytes = Pairs(c.Pairs, '0');
+    if (c.Record) bytes = WithSauce(bytes, {.DataType = SauceType::BinaryText, .FileType = 0});
+    const ArtPages art = ReadAs(bytes, ArtFormat::Bin);
+    EXPECT_EQ(art.Pages.size(), c.Pages);
+    // The first cell of row 2 is the pair after the first row, whatever the width.
+    EXPECT_EQ(CellAt(art.Pages[0], 1, 2).Attr, c.Width % 256);
+    const bool wide = c.Width > 80;
+    const std::string told = "Der SAUCE-Eintrag nennt keine Breite: gelesen mit " +
+                             std::to_string(c.Width) + " Spalten.";
+    std::vector<std::string> notices;
+    if (c.Record) notices.push_back(told);
+    if (wide) notices.push_back(ArtNotice::WideArt);
+    EXPECT_EQ(art.Notices, notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BinWidths,
+                         ::testing::Values(BinWidthCase{"ScreenDumpOf80x25", 2000, false, 80, 1},
+                                           BinWidthCase{"ScreenDumpOf80x50", 4000, false, 160, 1},
+                                           BinWidthCase{"ThirtyOneRowsOf80", 2480, false, 80, 2},
+                                           BinWidthCase{"NoWholeRowOfEither", 2001, false, 160, 1},
+                                           BinWidthCase{"RecordWithoutWidthOnADump", 2000, true, 80,
+                                                        1},
+                                           BinWidthCase{"RecordWithoutWidth", 320, true, 160, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 std::vector<Byte> XBinHeader(int width, int height, Byte flags, Byte fontHeight = 16) {
     return {'X',

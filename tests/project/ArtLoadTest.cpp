@@ -109,8 +109,11 @@ TEST_F(ProjectTest, ImportingArtPutsItsFirstRowsOnThePage) {
     State.ProjectFileName = "projekt.ZOK";
     State.ProjectSaved = 1;
     Pick(1);
-    backend->Key(KeyEnter);  // the question before the page is overwritten
+    backend->Key(KeyEnter).Key(KeyEnter);  // the question before the page is overwritten
     ExpectReturns(ImportText);
+    // The rows below the page are told, with the command that takes all of them.
+    EXPECT_TRUE(backend->Showed(
+        "Nur die ersten 25 von 27 Zeilen übernommen; alle: Projekt / hinzufügen"_cp));
     EXPECT_EQ(RowTextTrimmed(1), "RXihe 1");
     EXPECT_EQ(AttrAt(2, 1), 0x92);
     EXPECT_EQ(AttrAt(1, 1), 0x14);

@@ -97,9 +97,44 @@ TEST_F(ExportTest, ArtFilesAreTheWritersBytesTitledWithTheProjectsName) {
         {"s.BIN", WriteBinArt(second, "Vortrag")},
         {"s.xb", WriteXBinArt(second, "Vortrag")},
     };
+    SendMessagesToStderr(true);  // the .ans file tells of its blanks
     for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
         ASSERT_TRUE(ExportPages(c.name, 2)) << c.name;
+        testing::internal::GetCapturedStderr();
         EXPECT_EQ(ReadFile(dir / c.name), std::string(c.bytes.begin(), c.bytes.end())) << c.name;
+    }
+}
+
+// The five characters ANSI art cannot hold are counted over the pages written, named, and
+// the formats that keep them pointed to; the other formats have nothing to tell.
+TEST_F(ExportTest, AnsFilesTellHowManyCellsBecameBlanks) {
+    struct Case {
+        const char* name;
+        int page;  // 0: every page
+        std::string said;
+    };
+    const Case cases[] = {
+        {"p.ans", 1, ""},
+        {"p.ans", 2, "1 Zeichen ○ ist in .ans ein Leerzeichen; .xb und .bin behalten es.\n"},
+        {"p.ans", 3, "3 Zeichen → ← sind in .ans Leerzeichen; .xb und .bin behalten sie.\n"},
+        {"p.ans", 0, "5 Zeichen ○ ◙ → ← sind in .ans Leerzeichen; .xb und .bin behalten sie.\n"},
+        {"p.xb", 0, ""},
+        {"p.bin", 0, ""},
+    };
+    for (const Case& c : cases) {
+        MakePages(3);
+        for (int n = 1; n <= 3; ++n) MakeBlankPage(Page(n), n, 0x07);
+        Page(2).Screen()[CellOffset(10, 5)] = 9;
+        Page(3).Screen()[CellOffset(1, 25)] = 26;
+        Page(3).Screen()[CellOffset(2, 25)] = 26;
+        Page(3).Screen()[CellOffset(80, 1)] = 27;
+        if (c.page == 0) Page(1).Screen()[CellOffset(40, 12)] = 10;
+        SendMessagesToStderr(true);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(ExportPages(c.name, c.page)) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.said.empty() ? "" : "presenter: " + c.said) << c.name << " " << c.page;
     }
 }
 

@@ -7,9 +7,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SauceInfo s = ReadSauce({data, size});
     Require(s.DataEnd <= size);
     Require(s.Present || s.DataEnd == size);
-    Require(!s.Trusted || s.Present);
     Require(!s.Present || s.DataEnd + SauceSize <= size);
-    Require(!s.Trusted || s.FileSize <= s.DataEnd);
+    // The art ends right before the record, its EOF character or its COMNT block.
+    Require(!s.Present || s.CommentsFound > 0 || s.DataEnd + SauceSize + 1 >= size);
     Require(s.Title.size() <= 35);
     const ArtFormat format = DetectArtFormat({data, size}, "probe.ans");
     if (format != ArtFormat::None) {

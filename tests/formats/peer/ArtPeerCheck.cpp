@@ -136,6 +136,26 @@ std::vector<Byte> BinSource() {
     return b;
 }
 
+// BIN of 80x25 whose rows run on into the next one at every row end (the same cell, the
+// same character, the same attribute, in turn): the XBin written from it ends a run at each.
+std::vector<Byte> RowEndSource() {
+    std::vector<Byte> b;
+    for (int row = 0; row < 25; ++row)
+        for (int c = 0; c < 80; ++c) {
+            const int kind = row % 3;
+            const bool edge = c < 6 || c >= 74;
+            b.push_back(edge && kind != 2 ? 0xB1 : static_cast<Byte>('a' + c % 26));
+            b.push_back(edge && kind != 1 ? 0x1E : static_cast<Byte>(c * 3 % 128));
+        }
+    const auto sauce = MakeSauce({.Title = "Zeilenenden",
+                                  .FileSize = 4000,
+                                  .DataType = SauceType::BinaryText,
+                                  .FileType = 40,
+                                  .Flags = SauceNinePixels});
+    b.insert(b.end(), sauce.begin(), sauce.end());
+    return b;
+}
+
 // Draws the file; false when ansilove failed.
 bool Draw(const fs::path& art, const fs::path& png, const std::string& options) {
     int status = 0;
@@ -203,7 +223,8 @@ int main(int argc, char** argv) {
          BinSource(),
          ArtFormat::Bin,
          "-c 80",
-         {{"ans", "-b 9 -i"}, {"xb", "-b 8 -i"}}}};
+         {{"ans", "-b 9 -i"}, {"xb", "-b 8 -i"}}},
+        {"zeilenenden.bin", RowEndSource(), ArtFormat::Bin, "-c 80", {{"xb", "-b 8 -i"}}}};
     int failures = 0;
     for (const Source& s : sources) {
         const fs::path art = dir / s.Name;
