@@ -4,10 +4,8 @@
 # export as it draws the art it came from. Arguments: BUILD_DIR SOURCE_DIR. Exit 77 without
 # ansilove or ImageMagick.
 set -u
-build=${1:?build dir}
-for tool in ansilove compare; do command -v $tool >/dev/null || exit 77; done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/e2e_lib.bash"
+need ansilove compare
 cd "$work" || exit 1
 e=$'\e['
 {
@@ -22,16 +20,15 @@ e=$'\e['
     printf '\xcd%.0s' $(seq 79)
     printf '%s' "${e}0m"
 } >art.ans
-failures=0
-"$build/presenter" --import art.ans show.ZOK || { echo "FAIL: --import gave $?"; exit 1; }
+"$build/presenter" --import art.ans show.ZOK || fail "--import gave $?"
 for ext in ans xb; do
-    "$build/presenter" --export "page.$ext" --page 1 show.ZOK || { echo "FAIL: --export .$ext"; failures=1; continue; }
+    "$build/presenter" --export "page.$ext" --page 1 show.ZOK || { report "--export .$ext"; continue; }
     # ansilove draws XBin 8 pixels wide and bit 7 as a bright background, whatever it is told.
     how="-b 9"
     [ $ext = xb ] && how="-b 8 -i"
     ansilove -q $how -o art-$ext.png art.ans >/dev/null && ansilove -q $how -o page-$ext.png "page.$ext" >/dev/null ||
-        { echo "FAIL: ansilove"; failures=1; continue; }
+        { report "ansilove"; continue; }
     differ=$(compare -metric AE art-$ext.png page-$ext.png null: 2>&1)
-    [ "$differ" = 0 ] || { echo "FAIL: .$ext drawn differs from the art in $differ pixels"; failures=1; }
+    [ "$differ" = 0 ] || report ".$ext drawn differs from the art in $differ pixels"
 done
-exit $failures
+finish "the art and its exports are drawn alike"

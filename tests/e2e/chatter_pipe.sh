@@ -2,11 +2,9 @@
 # chatter with a pipe for standard input: a transcript goes in, every output line is checked
 # against the replies allowed for its input line, and the exit code must be 0.
 set -u
-BUILD_DIR=${1:?build directory}
-BIN="$BUILD_DIR/chatter"
-[ -x "$BIN" ] || { echo "no $BIN"; exit 1; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/e2e_lib.bash"
+BIN="$build/chatter"
+need_built "$BIN"
 
 GREETINGS=("GUTEN TAG, MEIN NAME IST NAVIK. WIE GEHT ES IHNEN ?"
     "MEIN NAME IST NAVIK, WAS IST IHR PROBLEM ?"
@@ -77,40 +75,39 @@ allowed() {  # output line, kind, rest
 transcript=$(printf '%s\n' "${INPUT[@]}" "$AFTER_END")
 output=$(printf '%s\n' "$transcript" | "$BIN" 2>&1)
 code=$?
-[ $code -eq 0 ] || fail "exit code $code after ENDE"
+[ $code -eq 0 ] || report "exit code $code after ENDE"
 mapfile -t lines <<<"$output"
 
 [ ${#lines[@]} -eq $((${#INPUT[@]} + 1)) ] ||
-    fail "${#lines[@]} output lines for ${#INPUT[@]} answered lines and the greeting"
-in_list "${lines[0]:-}" "${GREETINGS[@]}" || fail "greeting: '${lines[0]:-}'"
+    report "${#lines[@]} output lines for ${#INPUT[@]} answered lines and the greeting"
+in_list "${lines[0]:-}" "${GREETINGS[@]}" || report "greeting: '${lines[0]:-}'"
 for i in "${!INPUT[@]}"; do
     got=${lines[$((i + 1))]:-}
     allowed "$got" "${KIND[$i]}" "${REST[$i]}" ||
-        fail "line '${INPUT[$i]}' (${KIND[$i]} ${REST[$i]}) answered '$got'"
+        report "line '${INPUT[$i]}' (${KIND[$i]} ${REST[$i]}) answered '$got'"
 done
 # Nothing clears the screen and no control byte goes out raw: only the line ends.
-if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' <<<"$output"; then fail "control byte in the output"; fi
+if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' <<<"$output"; then report "control byte in the output"; fi
 
 # Without ENDE the end of the input ends the conversation; a last line without its line
 # end is answered.
 output=$(printf 'JA\nICH GEHE' | "$BIN")
 code=$?
-[ $code -eq 0 ] || fail "exit code $code at the end of the input"
+[ $code -eq 0 ] || report "exit code $code at the end of the input"
 mapfile -t lines <<<"$output"
-[ ${#lines[@]} -eq 3 ] || fail "${#lines[@]} lines for two input lines without ENDE"
-allowed "${lines[2]:-}" mirror "SIE  GEHEN?" || fail "last line without line end: '${lines[2]:-}'"
-printf '' | "$BIN" >/dev/null || fail "exit code $? for an empty input"
+[ ${#lines[@]} -eq 3 ] || report "${#lines[@]} lines for two input lines without ENDE"
+allowed "${lines[2]:-}" mirror "SIE  GEHEN?" || report "last line without line end: '${lines[2]:-}'"
+printf '' | "$BIN" >/dev/null || report "exit code $? for an empty input"
 
 # Lines are answered as they come, not when the input ends.
 coproc CHAT { "$BIN"; }
 if read -r -t 5 greeting <&"${CHAT[0]}" && echo "NEIN" >&"${CHAT[1]}" &&
     read -r -t 5 reply <&"${CHAT[0]}"; then
-    in_list "$reply" "${NO[@]}" || fail "reply while the input stays open: '$reply'"
+    in_list "$reply" "${NO[@]}" || report "reply while the input stays open: '$reply'"
 else
-    fail "no reply while the input stays open"
+    report "no reply while the input stays open"
 fi
 echo "ENDE" >&"${CHAT[1]}"
-wait "$CHAT_PID" || fail "exit code $? after ENDE on an open pipe"
+wait "$CHAT_PID" || report "exit code $? after ENDE on an open pipe"
 
-[ $failures -eq 0 ] && echo "chatter over a pipe: all lines as allowed"
-exit $((failures > 0))
+finish "chatter over a pipe: all lines as allowed"

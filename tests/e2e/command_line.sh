@@ -5,18 +5,10 @@
 # behind), and a start that cannot happen.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build dir}
-source=${2:?source dir}
+. "$(dirname "$0")/e2e_lib.bash"
 presenter="$build/presenter"
 chatter="$build/chatter"
 demo="$build/demo/DEMO.ZOK"
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cd "$work" || exit 1
 # No display and no terminal: what a CI job or a cron job gives.
 unset DISPLAY WAYLAND_DISPLAY PRESENTER_DISPLAY
@@ -28,37 +20,37 @@ run() {
     shift
     "$presenter" "$@" >out 2>err
     local code=$?
-    [ "$code" -eq "$expected" ] || fail "presenter $* gave $code, not $expected: $(cat err)"
+    [ "$code" -eq "$expected" ] || report "presenter $* gave $code, not $expected: $(cat err)"
 }
 # only FILES...: the folder holds exactly these names (besides out and err).
 only() {
     local have want
     have=$(ls -A | grep -v -x -e out -e err | sort | tr '\n' ' ')
     want=$( (($#)) && printf '%s\n' "$@" | sort | tr '\n' ' ')
-    [ "$have" = "$want" ] || fail "files '$have', wanted '$want'"
+    [ "$have" = "$want" ] || report "files '$have', wanted '$want'"
 }
 
 version=$(sed -n 's/^project(presenter_kit VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
-[ -n "$version" ] || fail "no VERSION in CMakeLists.txt"
+[ -n "$version" ] || report "no VERSION in CMakeLists.txt"
 
 # --- help and version of both programs ---
 for program in "$presenter" "$chatter"; do
     name=$(basename "$program")
     for option in --help -h; do
-        "$program" $option >out 2>err || fail "$name $option gave $?"
-        grep -q -- "--version" out || fail "$name $option: no usage on stdout"
-        [ -s err ] && fail "$name $option wrote to stderr"
+        "$program" $option >out 2>err || report "$name $option gave $?"
+        grep -q -- "--version" out || report "$name $option: no usage on stdout"
+        [ -s err ] && report "$name $option wrote to stderr"
     done
-    "$program" --version >out 2>err || fail "$name --version gave $?"
-    [ "$(cat out)" = "$name $version" ] || fail "$name --version: '$(cat out)'"
+    "$program" --version >out 2>err || report "$name --version gave $?"
+    [ "$(cat out)" = "$name $version" ] || report "$name --version: '$(cat out)'"
     "$program" --hepl >out 2>err
-    [ $? -eq 2 ] || fail "$name --hepl did not give 2"
-    [ "$(wc -l <err)" -eq 1 ] && grep -q -- "--hepl.*--help" err || fail "$name --hepl: '$(cat err)'"
-    [ -s out ] && fail "$name --hepl wrote to stdout"
+    [ $? -eq 2 ] || report "$name --hepl did not give 2"
+    [ "$(wc -l <err)" -eq 1 ] && grep -q -- "--hepl.*--help" err || report "$name --hepl: '$(cat err)'"
+    [ -s out ] && report "$name --hepl wrote to stdout"
 done
 for option in --edit --export "--page 0 x.ZOK" "a.ZOK b.ZOK"; do
     run 2 $option
-    [ "$(wc -l <err)" -eq 1 ] || fail "presenter $option: not one line: $(cat err)"
+    [ "$(wc -l <err)" -eq 1 ] || report "presenter $option: not one line: $(cat err)"
 done
 only
 
@@ -68,7 +60,7 @@ run 0 --export show.png "$demo"
 expected=()
 for ((p = 1; p <= pages; p++)); do expected+=("$(printf 'show-%03d.png' $p)"); done
 only "${expected[@]}"
-file show-001.png | grep -q "PNG image data, 720 x 400" || fail "page 1: $(file show-001.png)"
+file show-001.png | grep -q "PNG image data, 720 x 400" || report "page 1: $(file show-001.png)"
 rm -f show-*.png
 run 0 --export "eine Seite.PNG" --page 2 "$demo"
 only "eine Seite.PNG"
@@ -97,18 +89,18 @@ for args in "2|x.gif|$demo|--export x.gif: unbekanntes Format .gif, bekannt sind
             "1|x.png --page 2|eine.ans|Seite 2 gibt es nicht: das Projekt hat 1 Seite."; do
     IFS='|' read -r code out_args project message <<<"$args"
     run "$code" --export $out_args "$project"
-    [[ "$(cat err)" == "presenter: $message"* ]] || fail "--export $out_args $project: '$(cat err)'"
-    [ "$(wc -l <err)" -eq 1 ] || fail "--export $out_args $project: not one line: $(cat err)"
+    [[ "$(cat err)" == "presenter: $message"* ]] || report "--export $out_args $project: '$(cat err)'"
+    [ "$(wc -l <err)" -eq 1 ] || report "--export $out_args $project: not one line: $(cat err)"
     only "${fixtures[@]}"
 done
 if [ "$(id -u)" -ne 0 ]; then
     run 1 --export nowrite/x.png "$demo"
-    grep -q "kein Zugriff" err || fail "read-only folder: '$(cat err)'"
-    [ -z "$(ls -A nowrite)" ] || fail "files left in the read-only folder"
+    grep -q "kein Zugriff" err || report "read-only folder: '$(cat err)'"
+    [ -z "$(ls -A nowrite)" ] || report "files left in the read-only folder"
     cp "$demo" geheim.ZOK && chmod 000 geheim.ZOK
     run 1 --export x.png geheim.ZOK
     grep -qxF "presenter: Projekt: geheim.ZOK kann nicht gelesen werden (kein Zugriff)." err ||
-        fail "an unreadable project: '$(cat err)'"
+        report "an unreadable project: '$(cat err)'"
     rm -f geheim.ZOK
 fi
 # With the player (not beside the sanitizer build): an art file goes into the browser's
@@ -116,15 +108,15 @@ fi
 if [ $player = 1 ]; then
     run 1 --export nicht/da/x.html "$demo"
     grep -qxF "presenter: Kann nicht geschrieben werden (Ordner nicht gefunden): nicht/da/x.html" err ||
-        fail "--export nicht/da/x.html: '$(cat err)'"
+        report "--export nicht/da/x.html: '$(cat err)'"
     run 0 --export eine.html eine.ans
-    grep -q "window.PresenterShow" eine.html || fail "eine.html holds no show"
+    grep -q "window.PresenterShow" eine.html || report "eine.html holds no show"
     rm -f eine.html
 fi
 # The cells that ANSI art cannot hold: how many became blanks, and where they stay.
 run 0 --export alle.ans "$demo"
 grep -qE "^presenter: [0-9]+ Zeichen ○ ◙ ♪ → ← sind in .ans Leerzeichen; .xb und .bin behalten sie.$" err ||
-    fail "the demo as .ans: '$(cat err)'"
+    report "the demo as .ans: '$(cat err)'"
 rm -f alle-*.ans
 rm -rf "${fixtures[@]}"
 
@@ -135,30 +127,29 @@ rm -rf "${fixtures[@]}"
     printf '\033[0m\x1a'
 } >art.ans
 run 0 --import art.ans art.ZOK
-[ "$(stat -c %s art.ZOK)" -eq $((3 * 4096)) ] || fail "art.ZOK has $(stat -c %s art.ZOK) bytes"
+[ "$(stat -c %s art.ZOK)" -eq $((3 * 4096)) ] || report "art.ZOK has $(stat -c %s art.ZOK) bytes"
 run 0 --export art.png art.ans
 run 0 --export page2.png --page 2 art.ZOK
-cmp -s art-002.png page2.png || fail "page 2 of the art differs from page 2 of its project"
+cmp -s art-002.png page2.png || report "page 2 of the art differs from page 2 of its project"
 run 0 --export page2.xb --page 2 art.ans
-head -c 5 page2.xb | grep -q "XBIN" || fail "page2.xb is no XBin file"
+head -c 5 page2.xb | grep -q "XBIN" || report "page2.xb is no XBin file"
 rm -f art.ZOK art-00?.png page2.*
 
 # --- import: a project file comes in as it is ---
 run 0 --import "$demo" copy.ZOK
-cmp -s "$demo" copy.ZOK || fail "--import of a project changed it"
+cmp -s "$demo" copy.ZOK || report "--import of a project changed it"
 run 1 --import fehlt.ans copy2.ZOK
-grep -q "nicht gefunden" err || fail "--import of a missing file: '$(cat err)'"
-[ -e copy2.ZOK ] && fail "--import failure left copy2.ZOK"
+grep -q "nicht gefunden" err || report "--import of a missing file: '$(cat err)'"
+[ -e copy2.ZOK ] && report "--import failure left copy2.ZOK"
 
 # --- a start that cannot happen: no display, no terminal ---
 run 1 "$demo"
 grep -q "^presenter: Keine Anzeige: weder ein Fenster noch ein Terminal" err ||
-    fail "a start without display and terminal gave no reason: '$(cat err)'"
+    report "a start without display and terminal gave no reason: '$(cat err)'"
 # The window asked for by name, on a display that is not there: its own reason.
 PRESENTER_DISPLAY=window run 1 "$demo"
-grep -q "^presenter: Kein Fenster: weder DISPLAY noch WAYLAND_DISPLAY" err || fail "no display: '$(cat err)'"
+grep -q "^presenter: Kein Fenster: weder DISPLAY noch WAYLAND_DISPLAY" err || report "no display: '$(cat err)'"
 DISPLAY=:987 PRESENTER_DISPLAY=window run 1 "$demo"
-grep -q "^presenter: Kein Fenster: ." err || fail "a display that cannot be opened: '$(cat err)'"
+grep -q "^presenter: Kein Fenster: ." err || report "a display that cannot be opened: '$(cat err)'"
 
-[ "$failures" -eq 0 ] && echo "command line: all passed"
-[ "$failures" -eq 0 ]
+finish "command line: all passed"

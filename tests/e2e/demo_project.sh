@@ -5,16 +5,10 @@
 # that would break the show.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build dir}
-source=${2:?source dir}
+. "$(dirname "$0")/e2e_lib.bash"
 project="$build/demo/DEMO.ZOK"
 picture="$build/demo/DEMO.BMP"
 make_demo="$build/modules/tools/make_demo"
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # Unsigned little-endian number of LEN bytes at OFFSET.
 number() {
@@ -27,58 +21,54 @@ number() {
 }
 source "$(dirname "$0")/zok_lib.bash"
 
-for f in "$project" "$picture" "$make_demo"; do
-    [ -e "$f" ] || { echo "missing $f"; exit 1; }
-done
+need_built "$project" "$picture" "$make_demo"
 
 # --- the project file ---
 size=$(stat -c %s "$project")
 sources=$(ls "$source"/demo/pages/*.page | wc -l)
-[ $((size % 4096)) -eq 0 ] || fail "project size $size is not a multiple of 4096"
+[ $((size % 4096)) -eq 0 ] || report "project size $size is not a multiple of 4096"
 pages=$((size / 4096))
-[ "$pages" -eq "$sources" ] || fail "$pages records for $sources page sources"
+[ "$pages" -eq "$sources" ] || report "$pages records for $sources page sources"
 for ((p = 1; p <= pages; p++)); do
     base=$(((p - 1) * 4096))
     mark=$(od -An -tx1 -j "$base" -N 4 "$project" | tr -d ' ')
-    [ "$mark" = "5a4f4b0d" ] || fail "page $p starts with $mark, not ZOK and CR"
+    [ "$mark" = "5a4f4b0d" ] || report "page $p starts with $mark, not ZOK and CR"
     jump=$(number "$project" $((base + 4)) 1)
-    { [ "$jump" -ge 1 ] && [ "$jump" -le 50 ]; } || fail "page $p has $jump characters of jump data"
+    { [ "$jump" -ge 1 ] && [ "$jump" -le 50 ]; } || report "page $p has $jump characters of jump data"
 done
 # The first line of the file, read as text, is "ZOK": that is how a project is recognised.
-[ "$(head -c 3 "$project")" = "ZOK" ] || fail "the file does not begin with ZOK"
+[ "$(head -c 3 "$project")" = "ZOK" ] || report "the file does not begin with ZOK"
 
 # --- the picture ---
-[ "$(head -c 2 "$picture")" = "BM" ] || fail "the picture has no BM signature"
-[ "$(number "$picture" 18 4)" -eq 640 ] || fail "picture width is not 640"
-[ "$(number "$picture" 22 4)" -eq 480 ] || fail "picture height is not 480"
-[ "$(number "$picture" 28 2)" -eq 4 ] || fail "picture is not 4 bits per pixel"
-[ "$(number "$picture" 30 4)" -eq 0 ] || fail "picture is compressed"
+[ "$(head -c 2 "$picture")" = "BM" ] || report "the picture has no BM signature"
+[ "$(number "$picture" 18 4)" -eq 640 ] || report "picture width is not 640"
+[ "$(number "$picture" 22 4)" -eq 480 ] || report "picture height is not 480"
+[ "$(number "$picture" 28 2)" -eq 4 ] || report "picture is not 4 bits per pixel"
+[ "$(number "$picture" 30 4)" -eq 0 ] || report "picture is compressed"
 offset=$(number "$picture" 10 4)
-[ "$(stat -c %s "$picture")" -eq $((offset + 320 * 480)) ] || fail "picture size does not match its rows"
+[ "$(stat -c %s "$picture")" -eq $((offset + 320 * 480)) ] || report "picture size does not match its rows"
 
 # --- the page commands name what the build made ---
 # Relative to the show's folder, so that the folder can be moved and sent.
 grep -q "^GRAFIKDATEI:DEMO.BMP " <<<"$(row1 "$project" 8 80)" ||
-    fail "page 8 does not show DEMO.BMP beside it: $(row1 "$project" 8 80)"
+    report "page 8 does not show DEMO.BMP beside it: $(row1 "$project" 8 80)"
 grep -q "^PROGRAMMDATEI:\.\./chatter " <<<"$(row1 "$project" 11 80)" ||
-    fail "page 11 does not start ../chatter: $(row1 "$project" 11 80)"
-grep -q "^SOUND:C-D-E" <<<"$(row1 "$project" 9 80)" || fail "page 9 has no melody"
-[ -x "$build/chatter" ] || fail "$build/chatter is not a program"
+    report "page 11 does not start ../chatter: $(row1 "$project" 11 80)"
+grep -q "^SOUND:C-D-E" <<<"$(row1 "$project" 9 80)" || report "page 9 has no melody"
+[ -x "$build/chatter" ] || report "$build/chatter is not a program"
 
 # --- make_demo refuses what would break the show ---
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # Each case: a sed expression applied to one page source, extra paths, and the message.
 refuse() {
     local what=$1 page=$2 expr=$3 pic=$4 message=$5
     rm -rf "$work/pages" && cp -r "$source/demo/pages" "$work/pages"
     [ -n "$expr" ] && sed -i "$expr" "$work/pages/$page"
     if "$make_demo" "$work/pages" "$work/D.ZOK" "$work/D.BMP" "$pic" /bin/true 2>"$work/err"; then
-        fail "make_demo accepted $what"
+        report "make_demo accepted $what"
     elif ! grep -qF -- "$message" "$work/err"; then
-        fail "make_demo refused $what without saying \"$message\": $(cat "$work/err")"
+        report "make_demo refused $what without saying \"$message\": $(cat "$work/err")"
     fi
-    [ -e "$work/D.ZOK" ] && fail "make_demo left a project behind after refusing $what"
+    [ -e "$work/D.ZOK" ] && report "make_demo left a project behind after refusing $what"
     rm -f "$work/D.ZOK" "$work/D.BMP"
 }
 refuse "a picture path with a blank" 08-bild.page "" "/tmp/my pictures/D.BMP" "does not read back"
@@ -93,9 +83,8 @@ refuse "a page of 24 rows" 03-farben.page '/^text:/{n;d}' /x.bmp "25 text rows"
 # The untouched sources give the same project as the build's, apart from the two paths.
 cp -r "$source/demo/pages" "$work/same"
 "$make_demo" "$work/same" "$work/S.ZOK" "$work/S.BMP" DEMO.BMP ../chatter ||
-    fail "make_demo refused the demo's own sources"
-cmp -s "$work/S.ZOK" "$project" || fail "make_demo does not give the build's project again"
-cmp -s "$work/S.BMP" "$picture" || fail "make_demo does not draw the same picture again"
+    report "make_demo refused the demo's own sources"
+cmp -s "$work/S.ZOK" "$project" || report "make_demo does not give the build's project again"
+cmp -s "$work/S.BMP" "$picture" || report "make_demo does not draw the same picture again"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "demo project: $pages pages, picture ${offset}+153600 bytes: all good"
+finish "demo project: $pages pages, picture ${offset}+153600 bytes: all good"

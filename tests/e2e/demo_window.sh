@@ -6,37 +6,12 @@
 # Arguments: BUILD_DIR SOURCE_DIR
 # With DEMO_SHOTS=folder a PNG of the window at every page is kept there.
 set -u
-build=${1:?build dir}
-for tool in Xvfb xdotool import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is not installed: skipped"
-        exit 0
-    fi
-done
+. "$(dirname "$0")/xvfb_lib.bash"
+need xdotool import convert
 presenter="$build/presenter"
 demo="$build/demo/DEMO.ZOK"
-for f in "$presenter" "$demo"; do
-    [ -e "$f" ] || { echo "missing $f"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-presenter_pid=""
-cleanup() {
-    # presenter first, and gone before its display goes: a window torn down on a display
-    # that has gone away can spin in the X library.
-    if [ -n "$presenter_pid" ] && kill "$presenter_pid" 2>/dev/null; then
-        for _ in $(seq 30); do kill -0 "$presenter_pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$presenter_pid" 2>/dev/null
-    fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/xvfb_lib.bash"
-start_xvfb "$work"
+need_built "$presenter" "$demo"
+start_xvfb
 
 # In a sanitizer build, leaks that the display's own libraries keep until the end (Mesa's
 # GLX and D-Bus, as Debian 13 ships them) are theirs, not presenter's.
@@ -47,6 +22,9 @@ mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy LSAN_OPTIONS="$lsan" \
     "$presenter" "$demo" >"$work/out.log" 2>&1) &
 presenter_pid=$!
+# presenter goes before its display: a window torn down on a display that has gone away can
+# spin in the X library.
+at_exit 'end_process "$presenter_pid"'
 
 wait_for_window "$work/out.log"
 expect_title_and_icon "DEMO.ZOK – presenter"
@@ -82,13 +60,12 @@ wait_colour() {
         sleep 0.25
     done
     [ -n "${DEMO_SHOTS:-}" ] && cp "$work/shot.png" "$DEMO_SHOTS/failed.png"
-    echo "the window never showed $what: $n pixels of rgb $r $g $b (${7:-at least} $min wanted)"
     colours | sort -rn | head -12
-    exit 1
+    fail "the window never showed $what: $n pixels of rgb $r $g $b (${7:-at least} $min wanted)"
 }
 wait_below() { wait_colour "$1" "$2" "$3" "$4" "$5" "${6:-10}" below; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
-alive() { kill -0 "$presenter_pid" 2>/dev/null || { echo "presenter ended early"; cat "$work/out.log"; exit 1; }; }
+alive() { kill -0 "$presenter_pid" 2>/dev/null || { cat "$work/out.log"; fail "presenter ended early"; }; }
 
 # Title: blue page, the logo letters in light green, light red, light blue, pink, light cyan.
 wait_colour "the blue page" 0 0 170 20000
@@ -147,12 +124,9 @@ for _ in $(seq 100); do
     kill -0 "$presenter_pid" 2>/dev/null || break
     sleep 0.1
 done
-if kill -0 "$presenter_pid" 2>/dev/null; then
-    echo "presenter did not end at the jump to page 0"
-    exit 1
-fi
+kill -0 "$presenter_pid" 2>/dev/null && fail "presenter did not end at the jump to page 0"
 wait "$presenter_pid"
 code=$?
 presenter_pid=""
-[ "$code" -eq 0 ] || { echo "presenter ended with $code"; cat "$work/out.log"; exit 1; }
+[ "$code" -eq 0 ] || { cat "$work/out.log"; fail "presenter ended with $code"; }
 echo "the demo ran from the title to its end in the window"

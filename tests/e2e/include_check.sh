@@ -3,13 +3,12 @@
 # must catch: an include running up, one running sideways, a circle inside platform/, and
 # chatter reaching presenter through a chain. Arguments: BUILD_DIR SOURCE_DIR
 set -u
-src=${2:?source dir}
-check="$src/tools/check_includes.py"
-command -v python3 >/dev/null || exit 77
-python3 "$check" "$src" || exit 1
+. "$(dirname "$0")/e2e_lib.bash"
+need python3
+check="$source/tools/check_includes.py"
+python3 "$check" "$source" || exit 1
 
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+tree=$work
 put() {
     local name=$1
     shift
@@ -31,14 +30,13 @@ put platform/D.h '#pragma once' '#include "runner/R.h"'
 
 out=$(python3 "$check" "$tree" 2>&1)
 status=$?
-failures=0
-[ $status -eq 1 ] || { echo "FAIL: the faulty tree gave status $status"; failures=1; }
+[ $status -eq 1 ] || report "the faulty tree gave status $status"
 for want in 'ui/U.cpp (floor 4, ui) includes state/S.h (floor 5, state): runs up' \
     'ui/F.h (floor 4, ui) includes formats/P.h (floor 4, formats): runs sideways' \
     'circle between platform/A -> platform/B' \
     'platform/D.h (floor 0, platform) includes runner/R.h (floor 6, runner): runs up' \
     'chatter reaches runner/R, which is presenter'"'"'s'; do
-    grep -qF "$want" <<<"$out" || { echo "FAIL: not reported: $want"; failures=1; }
+    grep -qF "$want" <<<"$out" || report "not reported: $want"
 done
 [ $failures -eq 0 ] || echo "$out"
-exit $failures
+finish "the include check catches each fault"

@@ -5,15 +5,9 @@
 # the icon, the MIME type and the AppStream entry.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build dir}
+. "$(dirname "$0")/e2e_lib.bash"
 prefix=/opt/presenter-e2e
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+stage=$work
 
 if ! DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$stage/log" 2>&1; then
     echo "cmake --install failed:"
@@ -23,27 +17,27 @@ fi
 root="$stage$prefix"
 
 for f in bin/presenter bin/chatter; do
-    [ -x "$root/$f" ] || fail "$f is not installed as a program"
+    [ -x "$root/$f" ] || report "$f is not installed as a program"
 done
 for f in share/man/man1/presenter.1 share/man/man1/chatter.1 share/presenter/DEMO.ZOK \
     share/presenter/DEMO.BMP share/applications/presenter.desktop \
     share/icons/hicolor/scalable/apps/presenter.svg share/mime/packages/presenter.xml \
     share/metainfo/io.github.presenterkit.presenter.metainfo.xml; do
-    [ -s "$root/$f" ] || fail "$f is missing"
+    [ -s "$root/$f" ] || report "$f is missing"
 done
 # The browser player, where it was built.
 if [ -f "$build/web/presenter.html" ]; then
     cmp -s "$root/share/presenter/web/presenter.html" "$build/web/presenter.html" ||
-        fail "the browser player is not installed in share/presenter/web"
+        report "the browser player is not installed in share/presenter/web"
     # The installed program finds the installed player for an export.
     "$root/bin/presenter" --export "$stage/show.html" "$build/demo/DEMO.ZOK" 2>"$stage/err" ||
-        fail "the installed program cannot export a show as HTML: $(cat "$stage/err")"
-    grep -q "window.PresenterShow" "$stage/show.html" 2>/dev/null || fail "the exported show holds no show"
+        report "the installed program cannot export a show as HTML: $(cat "$stage/err")"
+    grep -q "window.PresenterShow" "$stage/show.html" 2>/dev/null || report "the exported show holds no show"
     rm -f "$stage/show.html" "$stage/err"
 fi
 # Nothing is installed outside the prefix.
 outside=$(find "$stage" -type f ! -path "$root/*" ! -path "$stage/log")
-[ -z "$outside" ] || fail "installed outside the prefix: $outside"
+[ -z "$outside" ] || report "installed outside the prefix: $outside"
 
 source "$(dirname "$0")/zok_lib.bash"
 
@@ -53,57 +47,56 @@ demo="$root/share/presenter/DEMO.ZOK"
 picture_row=$(row1 "$demo" 8 80)
 program_row=$(row1 "$demo" 11 80)
 grep -qF "GRAFIKDATEI:DEMO.BMP " <<<"$picture_row" ||
-    fail "the demo does not show the installed picture: $picture_row"
+    report "the demo does not show the installed picture: $picture_row"
 grep -qF "PROGRAMMDATEI:$prefix/bin/chatter " <<<"$program_row" ||
-    fail "the demo does not start the installed chatter: $program_row"
-[ $(($(stat -c %s "$demo") % 4096)) -eq 0 ] || fail "the installed demo is not whole records"
-cmp -s "$root/share/presenter/DEMO.BMP" "$build/demo/DEMO.BMP" || fail "the installed picture differs"
+    report "the demo does not start the installed chatter: $program_row"
+[ $(($(stat -c %s "$demo") % 4096)) -eq 0 ] || report "the installed demo is not whole records"
+cmp -s "$root/share/presenter/DEMO.BMP" "$build/demo/DEMO.BMP" || report "the installed picture differs"
 
 desktop="$root/share/applications/presenter.desktop"
-grep -qx "Exec=\"$prefix/bin/presenter\" %f" "$desktop" || fail "desktop entry: wrong Exec: $(grep Exec "$desktop")"
-grep -qx 'Icon=presenter' "$desktop" || fail "desktop entry names no icon"
+grep -qx "Exec=\"$prefix/bin/presenter\" %f" "$desktop" || report "desktop entry: wrong Exec: $(grep Exec "$desktop")"
+grep -qx 'Icon=presenter' "$desktop" || report "desktop entry names no icon"
 if command -v desktop-file-validate >/dev/null 2>&1; then
-    desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+    desktop-file-validate "$desktop" || report "the desktop entry is not valid"
 fi
-grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/presenter.svg" || fail "the icon is no SVG"
+grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/presenter.svg" || report "the icon is no SVG"
 
 # .ZOK files are the type the desktop entry opens, by name and by their first bytes.
 mime_type=application/x-presenter-project
-grep -qx "MimeType=$mime_type;" "$desktop" || fail "desktop entry: MimeType: $(grep MimeType "$desktop")"
+grep -qx "MimeType=$mime_type;" "$desktop" || report "desktop entry: MimeType: $(grep MimeType "$desktop")"
 if command -v update-mime-database >/dev/null 2>&1; then
     cp -r "$root/share/mime" "$stage/mime"
     update-mime-database "$stage/mime" >"$stage/mime.log" 2>&1 ||
-        fail "update-mime-database: $(cat "$stage/mime.log")"
+        report "update-mime-database: $(cat "$stage/mime.log")"
     # A glob in lower case matches the name in any case.
-    grep -q "^50:$mime_type:\*\.zok$" "$stage/mime/globs2" || fail "the MIME database has no *.zok"
-    grep -q "^$mime_type$" "$stage/mime/types" || fail "the MIME database has no $mime_type"
+    grep -q "^50:$mime_type:\*\.zok$" "$stage/mime/globs2" || report "the MIME database has no *.zok"
+    grep -q "^$mime_type$" "$stage/mime/types" || report "the MIME database has no $mime_type"
 fi
 metainfo="$root/share/metainfo/io.github.presenterkit.presenter.metainfo.xml"
 if command -v appstreamcli >/dev/null 2>&1; then
     appstreamcli validate --no-net "$metainfo" >"$stage/as.log" 2>&1 ||
-        fail "the AppStream entry is not valid: $(cat "$stage/as.log")"
+        report "the AppStream entry is not valid: $(cat "$stage/as.log")"
 fi
 
 # The manual names the installed demo by its real path.
 grep -qF "$prefix/share/presenter/DEMO.ZOK" "$root/share/man/man1/presenter.1" ||
-    fail "the manual does not name the installed demo"
-grep -q PREFIX "$root/share/man/man1/presenter.1" && fail "the manual still says PREFIX"
+    report "the manual does not name the installed demo"
+grep -q PREFIX "$root/share/man/man1/presenter.1" && report "the manual still says PREFIX"
 
 # man renders both pages, and groff finds nothing to warn about in them.
 if command -v man >/dev/null 2>&1; then
     for page in presenter chatter; do
         text=$(MANWIDTH=80 man -l "$root/share/man/man1/$page.1" 2>/dev/null)
-        grep -q "^NAME" <<<"$text" || fail "man shows no NAME section for $page"
-        grep -q "$page - " <<<"$text" || fail "man shows no name line for $page"
-        grep -q "SEE ALSO" <<<"$text" || fail "man shows no SEE ALSO for $page"
+        grep -q "^NAME" <<<"$text" || report "man shows no NAME section for $page"
+        grep -q "$page - " <<<"$text" || report "man shows no name line for $page"
+        grep -q "SEE ALSO" <<<"$text" || report "man shows no SEE ALSO for $page"
         if command -v groff >/dev/null 2>&1; then
             warnings=$(groff -man -ww -z "$root/share/man/man1/$page.1" 2>&1)
-            [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+            [ -z "$warnings" ] || report "groff warns about $page: $warnings"
         fi
     done
 else
     echo "man is not installed: the rendering is not checked"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "installed under DESTDIR$prefix: all good"
+finish "installed under DESTDIR$prefix: all good"

@@ -3,19 +3,15 @@
 # xdotool. A box drawn with the line brush by a drag, undone and redone, a rectangle
 # selected by a drag and pasted onto a new page; F1 saves, and the project file shows both.
 set -u
-build=$(cd "${1:?build dir}" && pwd)
-for tool in kitty Xvfb xdotool python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
-done
 . "$(dirname "$0")/xvfb_lib.bash"
-work=$(mktemp -d)
-trap 'kill $kitty_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-start_xvfb "$work"
+need kitty xdotool python3
+start_xvfb
 LIBGL_ALWAYS_SOFTWARE=1 kitty --class presenter-e2e -o remember_window_size=no \
     -o initial_window_width=100c -o initial_window_height=30c -o window_padding_width=0 \
     -o font_size=11 sh -c "cd '$work' && PRESENTER_DISPLAY=terminal '$build/presenter'" \
     >"$work/kitty.log" 2>&1 &
 kitty_pid=$!
+at_exit 'end_process "$kitty_pid"'
 win="" WIDTH=""
 for _ in $(seq 150); do
     win=$(xdotool search --onlyvisible --class presenter-e2e 2>/dev/null | head -1)
@@ -33,7 +29,7 @@ for _ in $(seq 150); do
     [ -n "$started" ] && break
     sleep 0.2
 done
-[ -n "$started" ] || { echo "FAILED: presenter did not start in kitty"; cat "$work/kitty.log"; exit 1; }
+[ -n "$started" ] || { cat "$work/kitty.log"; fail "presenter did not start in kitty"; }
 sleep 1.5
 xdotool windowfocus --sync "$win" 2>/dev/null
 # The centre of a page cell: the page stands centred in the 100x30 cells.

@@ -3,16 +3,12 @@
 # must catch: a module that takes a symbol from a module it does not name, one that names a
 # module above it and one that names a module beside it. Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build dir}
-src=${2:?source dir}
-check="$src/tools/check_links.py"
-for tool in python3 nm c++ ar; do
-    command -v $tool >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-python3 "$check" "$build/modules.list" "$src" || exit 1
+. "$(dirname "$0")/e2e_lib.bash"
+need python3 nm c++ ar
+check="$source/tools/check_links.py"
+python3 "$check" "$build/modules.list" "$source" || exit 1
 
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+tree=$work
 module() {  # module NAME USES SOURCE CODE
     local name=$1 uses=$2 source=$3 code=$4
     mkdir -p "$tree/$(dirname "$source")"
@@ -27,17 +23,16 @@ module formats "platform" formats/F.cpp 'int F() { return 4; }'
 module ui "platform formats" ui/U.cpp 'int P(); int S(); int U() { return P() + S(); }'
 module editor "state" editor/E.cpp 'int P(); int E() { return P(); }'
 
-out=$(python3 "$check" "$tree/modules.list" "$src" 2>&1)
+out=$(python3 "$check" "$tree/modules.list" "$source" 2>&1)
 status=$?
-failures=0
-[ $status -eq 1 ] || { echo "FAIL: the faulty build gave status $status"; failures=1; }
+[ $status -eq 1 ] || report "the faulty build gave status $status"
 for want in 'ui takes S() from state, which it does not name' \
     'platform_raster (floor 1) names ui (floor 4): runs up' \
     'ui (floor 4) names formats (floor 4): runs sideways'; do
-    grep -qF "$want" <<<"$out" || { echo "FAIL: not reported: $want"; failures=1; }
+    grep -qF "$want" <<<"$out" || report "not reported: $want"
 done
 # ui names platform itself, editor reaches it through state.
-! grep -qF 'P()' <<<"$out" || { echo "FAIL: P() reported"; failures=1; }
-[ $(wc -l <<<"$out") -eq 3 ] || { echo "FAIL: more than the three faults reported"; failures=1; }
+! grep -qF 'P()' <<<"$out" || report "P() reported"
+[ $(wc -l <<<"$out") -eq 3 ] || report "more than the three faults reported"
 [ $failures -eq 0 ] || echo "$out"
-exit $failures
+finish "the link check catches each fault"

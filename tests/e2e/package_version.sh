@@ -4,34 +4,28 @@
 # installing; and what `presenter --version` and `chatter --version` print.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build dir}
-src=${2:?source dir}
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_lib.bash"
+src=$source
 
 version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-[ -n "$version" ] || { echo "FAIL: no project version in CMakeLists.txt"; exit 1; }
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
 
 # The top entry of the changelog: "presenter (VERSION) suite; urgency=...".
 package=$(sed -n '1s/^presenter (\([^)]*\)).*/\1/p' "$src/debian/changelog")
-[ "$package" = "$version" ] || fail "debian/changelog says ${package:-nothing}, CMake $version"
-grep -q "^Source: presenter$" "$src/debian/control" || fail "debian/control names another source"
+[ "$package" = "$version" ] || report "debian/changelog says ${package:-nothing}, CMake $version"
+grep -q "^Source: presenter$" "$src/debian/control" || report "debian/control names another source"
 
 stage="$build/install-stage"
 grep -q "<release version=\"$version\"" "$stage/presenter.metainfo.xml" ||
-    fail "the AppStream entry has another release: $(grep '<release' "$stage/presenter.metainfo.xml")"
+    report "the AppStream entry has another release: $(grep '<release' "$stage/presenter.metainfo.xml")"
 for page in presenter chatter; do
     grep -Eq "^\.TH .*\"(presenter|chatter) $version\"" "$stage/$page.1" ||
-        fail "the manual of $page names another version: $(grep '^\.TH' "$stage/$page.1")"
+        report "the manual of $page names another version: $(grep '^\.TH' "$stage/$page.1")"
 done
 
 for program in presenter chatter; do
     out=$(timeout 10 "$build/$program" --version </dev/null 2>&1)
-    [ "$out" = "$program $version" ] || fail "$program --version prints: $out"
+    [ "$out" = "$program $version" ] || report "$program --version prints: $out"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "version $version in CMake, debian/changelog, AppStream, the manual pages and --version"
+finish "version $version in CMake, debian/changelog, AppStream, the manual pages and --version"

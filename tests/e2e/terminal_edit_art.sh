@@ -6,8 +6,7 @@
 set -u
 . "$(dirname "$0")/terminal_lib.bash"
 presenter="$build/presenter"
-[ -x "$presenter" ] || { echo "missing $presenter"; exit 1; }
-keys() { tmux -L "$socket" send-keys -t e2e "$@"; sleep 0.3; }
+need_built "$presenter"
 
 cd "$work" || exit 1
 {

@@ -8,29 +8,15 @@
 # With GRAPHICS_SHOTS=folder the screenshots are kept.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=$(cd "${1:?build dir}" && pwd)
-for tool in Xvfb xdotool import convert script xterm python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
-done
+. "$(dirname "$0")/xvfb_lib.bash"
+need xdotool import convert script xterm python3
 probe="$build/terminal_probe"
-[ -x "$probe" ] || { echo "missing $probe"; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=""
+need_built "$probe"
+start_xvfb
 term_pid=""
-cleanup() {
-    [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED ($name): $*"
-    exit 1
-}
-source "$(dirname "$0")/xvfb_lib.bash"
-start_xvfb "$work"
+at_exit 'end_process "$term_pid"'
+name=""
+show_on_fail() { echo "(in $name)"; }
 
 # Pixels of about the colour (sixel colours come in percent: AA is 168) in a screenshot.
 count() {

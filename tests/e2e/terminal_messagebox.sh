@@ -5,7 +5,7 @@
 set -u
 . "$(dirname "$0")/terminal_lib.bash"
 probe="$build/terminal_probe"
-[ -x "$probe" ] || { echo "missing $probe"; exit 1; }
+need_built "$probe"
 
 start_in_tmux 100 30 "env PRESENTER_DISPLAY=terminal '$probe' messagebox"
 wait_for "Ist alles gut lesbar?"
@@ -16,7 +16,7 @@ wait_at "Terminal-Probe" "3 12"
 wait_for "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
 wait_for "╔"
 
-tmux -L "$socket" send-keys -t e2e Enter
+keys Enter
 result=$(wait_exit)
 [ "$result" = 0 ] || fail "unexpected end: exit code $result"
 # The terminal is back: the shell's screen, not the page.

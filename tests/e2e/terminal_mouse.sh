@@ -6,9 +6,8 @@
 set -u
 . "$(dirname "$0")/terminal_lib.bash"
 presenter="$build/presenter"
-[ -e "$presenter" ] || { echo "missing $presenter"; exit 1; }
+need_built "$presenter"
 mkdir "$work/empty"
-keys() { tmux -L "$socket" send-keys -t e2e "$@"; sleep 0.3; }
 # mouse BUTTON COL ROW M|m: a report for a cell of the page, centred in the 100x30 pane.
 mouse() {
     tmux -L "$socket" send-keys -t e2e -l $'\e[<'"$1;$(($2 + 10));$(($3 + 2))$4"

@@ -5,10 +5,7 @@ set -u
 . "$(dirname "$0")/terminal_lib.bash"
 presenter="$build/presenter"
 demo="$build/demo/DEMO.ZOK"
-for f in "$presenter" "$demo"; do
-    [ -e "$f" ] || { echo "missing $f"; exit 1; }
-done
-keys() { tmux -L "$socket" send-keys -t e2e "$@"; sleep 0.3; }
+need_built "$presenter" "$demo"
 
 start_in_tmux 100 30 "cd '$work' && env PRESENTER_DISPLAY=terminal '$presenter' '$demo'"
 wait_for "Die Vorführung zeigt, was presenter kann"

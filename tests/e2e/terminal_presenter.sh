@@ -7,11 +7,8 @@ set -u
 . "$(dirname "$0")/terminal_lib.bash"
 presenter="$build/presenter"
 demo="$build/demo/DEMO.ZOK"
-for f in "$presenter" "$demo" "$build/chatter"; do
-    [ -e "$f" ] || { echo "missing $f"; exit 1; }
-done
+need_built "$presenter" "$demo" "$build/chatter"
 mkdir "$work/empty"
-keys() { tmux -L "$socket" send-keys -t e2e "$@"; sleep 0.3; }
 
 # --- the editor: menu and brush ---
 start_in_tmux 100 30 "cd '$work/empty' && env PRESENTER_DISPLAY=terminal '$presenter'"

@@ -5,8 +5,7 @@
 set -u
 . "$(dirname "$0")/terminal_lib.bash"
 presenter="$build/presenter"
-[ -e "$presenter" ] || { echo "missing $presenter"; exit 1; }
-keys() { tmux -L "$socket" send-keys -t e2e "$@"; sleep 0.3; }
+need_built "$presenter"
 
 start_in_tmux 100 30 "cd '$work' && env PRESENTER_DISPLAY=terminal '$presenter'"
 wait_for "Weiter mit [<─┘]"

@@ -4,7 +4,7 @@
 set -u
 . "$(dirname "$0")/terminal_lib.bash"
 probe="$build/terminal_probe"
-[ -x "$probe" ] || { echo "missing $probe"; exit 1; }
+need_built "$probe"
 
 start_in_tmux 100 30 "env PRESENTER_DISPLAY=terminal '$probe' wait"
 wait_for "Terminal-Probe"
@@ -14,7 +14,7 @@ tmux -L "$socket" resize-window -t e2e -x 70 -y 20
 wait_for "Das Terminal ist zu klein: 80x25 Zeichen nötig, jetzt 70x20"
 wait_gone "Terminal-Probe"
 # Keys still work while the notice is shown; their effect shows afterwards.
-tmux -L "$socket" send-keys -t e2e k
+keys k
 
 tmux -L "$socket" resize-window -t e2e -x 120 -y 41
 wait_for "Terminal-Probe"
@@ -27,6 +27,6 @@ tmux -L "$socket" resize-window -t e2e -x 80 -y 25
 wait_at "Terminal-Probe" "1 2"
 wait_at "Taste 1: 107" "20 1"
 
-tmux -L "$socket" send-keys -t e2e q
+keys q
 [ "$(wait_exit)" = 0 ] || fail "exit code $(cat "$work/exit")"
 echo "resizing keeps the page centred; the notice comes and goes"

@@ -6,7 +6,7 @@
 set -u
 . "$(dirname "$0")/terminal_lib.bash"
 presenter="$build/presenter"
-[ -x "$presenter" ] || { echo "missing $presenter"; exit 1; }
+need_built "$presenter"
 cd "$work"
 
 start_in_tmux 80 24 "env PRESENTER_DISPLAY=terminal '$presenter' 2>'$work/err'"
@@ -17,9 +17,9 @@ tmux -L "$socket" resize-window -t e2e -x 90 -y 30
 wait_for "Information"
 wait_gone "zu klein"
 wait_for "Menu aufrufen ..................... F12-Taste"
-tmux -L "$socket" send-keys -t e2e Enter
+keys Enter
 wait_gone "Information"
-tmux -L "$socket" send-keys -t e2e F12
+keys F12
 wait_for "Projekt"
 tmux -L "$socket" kill-server
 sleep 0.3
@@ -28,7 +28,7 @@ socket="$socket-2"  # a server of its own: the first one may still be going away
 
 start_in_tmux 80 24 "env PRESENTER_DISPLAY=terminal '$presenter' 2>'$work/err'"
 wait_for "Esc beendet das Programm."
-tmux -L "$socket" send-keys -t e2e Escape
+keys Escape
 code=$(wait_exit)
 [ "$code" != 0 ] || fail "giving up ended with exit code 0"
 grep -qF "Das Terminal ist zu klein: 80x25 Zeichen nötig, jetzt 80x24" "$work/err" ||

@@ -7,43 +7,35 @@
 # node, chromium or puppeteer-core.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=$(cd "${1:?build dir}" && pwd)
-source=$(cd "${2:?source dir}" && pwd)
+. "$(dirname "$0")/e2e_lib.bash"
 player="$build/web/presenter.html"
 presenter="$build/presenter"
 modules="$build/node/node_modules"
 for need in "$player" "$presenter" /usr/bin/chromium "$modules/puppeteer-core/package.json"; do
     [ -e "$need" ] || { echo "SKIP: $need fehlt"; exit 77; }
 done
-command -v node >/dev/null || { echo "SKIP: node fehlt"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+need node
 
 # A file that is no project: the message on stderr, exit 1, no HTML left behind.
 printf 'kein Projekt\r\n' > "$work/kaputt.ZOK"
 mkdir "$work/bad"
 (cd "$work" && "$presenter" --export bad/kaputt.html kaputt.ZOK) 2> "$work/err"
 code=$?
-[ "$code" -eq 1 ] || fail "export of a non-project exits with $code, not 1"
-grep -q "Datei: kaputt.ZOK ist kein Projekt." "$work/err" || fail "no message for a non-project: $(cat "$work/err")"
-[ -z "$(ls -A "$work/bad")" ] || fail "export of a non-project left $(ls -A "$work/bad")"
+[ "$code" -eq 1 ] || report "export of a non-project exits with $code, not 1"
+grep -q "Datei: kaputt.ZOK ist kein Projekt." "$work/err" || report "no message for a non-project: $(cat "$work/err")"
+[ -z "$(ls -A "$work/bad")" ] || report "export of a non-project left $(ls -A "$work/bad")"
 (cd "$work" && "$presenter" --export bad/fehlt.html fehlt.ZOK) 2> "$work/err"
-grep -q "Projekt: fehlt.ZOK nicht gefunden." "$work/err" || fail "no message for a missing project: $(cat "$work/err")"
+grep -q "Projekt: fehlt.ZOK nicht gefunden." "$work/err" || report "no message for a missing project: $(cat "$work/err")"
 
 # The demo, exported from another folder than its own, into a folder of its own.
 cp "$build/demo/DEMO.ZOK" "$build/demo/DEMO.BMP" "$work/"
 mkdir "$work/show"
 "$presenter" --export "$work/show/demo.html" "$build/demo/DEMO.ZOK" 2> "$work/err" ||
-    fail "the demo cannot be exported: $(cat "$work/err")"
-[ "$(ls -A "$work/show")" = demo.html ] || fail "the export left more than one file: $(ls -A "$work/show")"
+    report "the demo cannot be exported: $(cat "$work/err")"
+[ "$(ls -A "$work/show")" = demo.html ] || report "the export left more than one file: $(ls -A "$work/show")"
 # A shared show names no folder of the author's disk.
 for folder in "$work" "$build"; do
-    ! grep -qF "$folder" "$work/show/demo.html" || fail "the exported show names the folder $folder"
+    ! grep -qF "$folder" "$work/show/demo.html" || report "the exported show names the folder $folder"
 done
 # Page 1 as the PNG export draws it, as raw pixels for the comparison with the canvas.
 if "$presenter" --export "$work/page1.png" --page 1 "$build/demo/DEMO.ZOK" 2> "$work/err"; then
@@ -51,7 +43,7 @@ if "$presenter" --export "$work/page1.png" --page 1 "$build/demo/DEMO.ZOK" 2> "$
         echo "convert cannot read the PNG: the pixel comparison is left out ($(cat "$work/err"))"
     rm -f "$work/page1.png"
 else
-    fail "page 1 cannot be exported as PNG: $(cat "$work/err")"
+    report "page 1 cannot be exported as PNG: $(cat "$work/err")"
 fi
 
 # A show of two pages whose first plays a melody: any key leads to page 2.
@@ -69,15 +61,15 @@ mkdir "$work/music"
 # Page 2 has no jump data: the show stops there and the editor goes on.
 { record '*>2' 'SOUND:CEG EINS'; record '' 'ZWEI'; } > "$work/music/music.ZOK"
 (cd "$work/music" && "$presenter" --export music.html music.ZOK) 2> "$work/err" ||
-    fail "the melody show cannot be exported: $(cat "$work/err")"
+    report "the melody show cannot be exported: $(cat "$work/err")"
 rm "$work/music/music.ZOK"
 # Programs other than chatter cannot run in the page: the export names their pages.
 record 'X>0' 'PROGRAMMDATEI:/bin/true' > "$work/prog.ZOK"
-(cd "$work" && "$presenter" --export prog.html prog.ZOK) 2> "$work/err" || fail "the program show cannot be exported"
+(cd "$work" && "$presenter" --export prog.html prog.ZOK) 2> "$work/err" || report "the program show cannot be exported"
 grep -q "Warnung: Seite 1: PROGRAMMDATEI:/bin/true kann im Browser nicht gestartet werden" "$work/err" ||
-    fail "no warning for a program that cannot be started: $(cat "$work/err")"
+    report "no warning for a program that cannot be started: $(cat "$work/err")"
 rm -f "$work/prog.ZOK" "$work/prog.html"
 
-NODE_PATH="$modules" node "$source/tests/web/browser_test.js" "$work" "$build" || failures=$((failures + 1))
-[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
-echo "web browser tests passed"
+NODE_PATH="$modules" node "$source/tests/web/browser_test.js" "$work" "$build" ||
+    report "the browser tests"
+finish "web browser tests passed"

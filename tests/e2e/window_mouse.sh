@@ -3,18 +3,13 @@
 # and redone, a rectangle selected by a drag (shown inverted) and pasted onto a new page;
 # F1 saves, and the project file shows both.
 set -u
-build=$(cd "${1:?build dir}" && pwd)
-for tool in Xvfb xdotool python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
-done
 . "$(dirname "$0")/xvfb_lib.bash"
-work=$(mktemp -d)
-presenter_pid=""
-trap 'kill $presenter_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-start_xvfb "$work"
+need xdotool python3
+start_xvfb
 (cd "$work" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy "$build/presenter" \
     >"$work/log" 2>&1) &
 presenter_pid=$!
+at_exit 'end_process "$presenter_pid"'
 wait_for_window "$work/log"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"

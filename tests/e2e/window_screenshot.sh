@@ -4,42 +4,22 @@
 # and typed German text appears.
 # Arguments: BUILD_DIR SOURCE_DIR. With WINDOW_SHOTS=folder the screenshots are kept there.
 set -u
-build=${1:?build dir}
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "Xvfb is not installed: skipped"
-    exit 0
-fi
-for tool in xdotool import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
-done
-presenter="$(cd "$build" && pwd)/presenter"
-[ -x "$presenter" ] || { echo "missing $presenter"; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=""
-presenter_pid=""
-cleanup() {
-    [ -n "$presenter_pid" ] && kill -9 "$presenter_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/xvfb_lib.bash"
-start_xvfb "$work"
+. "$(dirname "$0")/xvfb_lib.bash"
+need xdotool import convert
+presenter="$build/presenter"
+need_built "$presenter"
+start_xvfb
 
 mkdir "$work/project"
 (cd "$work/project" && exec env PRESENTER_DISPLAY=window "$presenter" >"$work/out.log" 2>"$work/err.log") &
 presenter_pid=$!
+at_exit 'end_process "$presenter_pid"'
 
 wait_for_window "$work/err.log"
 expect_title_and_icon "Neu.ZOK – presenter"
 
-fail() {
-    echo "$1"
-    [ -n "${WINDOW_SHOTS:-}" ] && cp "$work/shot.png" "$WINDOW_SHOTS/failed.png"
-    exit 1
+show_on_fail() {
+    if [ -n "${WINDOW_SHOTS:-}" ]; then cp "$work/shot.png" "$WINDOW_SHOTS/failed.png"; fi
 }
 size() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -90,9 +70,5 @@ xdotool key Escape
 wait_grey "the page after the menu" lt 3000
 
 kill -0 "$presenter_pid" 2>/dev/null || fail "presenter ended early"
-if [ -s "$work/err.log" ]; then
-    echo "presenter wrote to stderr:"
-    cat "$work/err.log"
-    exit 1
-fi
+[ -s "$work/err.log" ] && fail "presenter wrote to stderr: $(cat "$work/err.log")"
 echo "the editor ran in the window: info screen, typing, menu bar"

@@ -1,18 +1,21 @@
-# Shared by the window tests: a private X display.
-# start_xvfb WORK: starts Xvfb on a display it picks itself (named on fd 3), sets DISPLAY
-# and xvfb_pid, and fails with Xvfb's log when it does not come up.
+# Shared by the window tests (sourced, on top of e2e_lib.bash): a private X display.
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+need Xvfb
+# start_xvfb: starts Xvfb on a display it picks itself (named on fd 3), sets DISPLAY and
+# xvfb_pid, and fails with Xvfb's log when it does not come up. The display goes at the
+# end, after whatever the test started on it later.
 start_xvfb() {
-    local work=$1
     # -noreset: the server would start afresh whenever its last client leaves (the check
     # below is one), and a client connecting in that moment is refused.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
+    at_exit 'end_process "$xvfb_pid"'
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
         sleep 0.1
     done
-    [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
     export DISPLAY=":$(cat "$work/display")"
     # On a loaded machine a display that is named may not answer yet: wait until a client
     # gets through.
@@ -21,9 +24,8 @@ start_xvfb() {
         xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    echo "Xvfb on $DISPLAY does not answer"
     cat "$work/xvfb.log"
-    exit 1
+    fail "Xvfb on $DISPLAY does not answer"
 }
 
 # wait_for_window LOG: until the presenter window is visible (at most about 10 s); sets
@@ -35,7 +37,7 @@ wait_for_window() {
         [ -n "$window" ] && break
         sleep 0.1
     done
-    [ -n "$window" ] || { echo "no presenter window"; cat "$1"; exit 1; }
+    [ -n "$window" ] || { cat "$1"; fail "no presenter window"; }
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
@@ -50,9 +52,7 @@ expect_title_and_icon() {
         [ "$name" = "$1" ] && break
         sleep 0.1
     done
-    [ "$name" = "$1" ] || { echo "FAILED: the window's title is \"$name\", not \"$1\""; exit 1; }
-    xprop -id "$window" -notype _NET_WM_ICON 2>/dev/null | head -2 | grep -q 'Icon (64 x 64)' || {
-        echo "FAILED: the window has no icon of 64x64: $(xprop -id "$window" _NET_WM_ICON 2>&1 | head -2)"
-        exit 1
-    }
+    [ "$name" = "$1" ] || fail "the window's title is \"$name\", not \"$1\""
+    xprop -id "$window" -notype _NET_WM_ICON 2>/dev/null | head -2 | grep -q 'Icon (64 x 64)' ||
+        fail "the window has no icon of 64x64: $(xprop -id "$window" _NET_WM_ICON 2>&1 | head -2)"
 }
