@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Console.h"
@@ -101,10 +102,15 @@ TEST_F(MelodyTest, RestsOctavesAndOtherCharacters) {
     RunUntilTick(23);
     // "x" and "." hold the h for two more steps.
     ExpectSteps(Steps(), {{4, Hz('C')}, {7, 0}, {10, Hz('h')}, {19, Hz('A')}, {22, 0}});
-    EXPECT_EQ(NoteFrequency('H'), 988u);
-    EXPECT_EQ(NoteFrequency('c'), 1047u);
-    EXPECT_EQ(NoteFrequency('h'), 1976u);
-    EXPECT_EQ(NoteFrequency('B'), 0u);
+}
+
+TEST_F(MelodyTest, EveryNoteHasItsFrequency) {
+    const std::pair<char, unsigned> notes[] = {
+        {'C', 523},  {'D', 587},  {'E', 659},  {'F', 698},  {'G', 784},  {'A', 880},  {'H', 988},
+        {'c', 1047}, {'d', 1175}, {'e', 1319}, {'f', 1397}, {'g', 1568}, {'a', 1760}, {'h', 1976},
+    };
+    for (const auto& [note, hz] : notes) EXPECT_EQ(NoteFrequency(note), hz) << note;
+    for (char other : {'B', 'b', 'I', '-', '#', ' '}) EXPECT_EQ(NoteFrequency(other), 0u) << other;
 }
 
 TEST_F(MelodyTest, TheTickCountIsNotResetByANewMelody) {
