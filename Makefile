@@ -50,14 +50,13 @@ build-tsan: deps-test
 run: build
 	@if [ -f "$(DEMO)" ]; then ./build/presenter "$(DEMO)"; else ./build/presenter; fi
 
-# A test that fails is run once more before it counts: the end-to-end tests drive real
-# terminals and X displays, which can miss a moment when the machine is loaded; a fault
-# fails both runs. The test tools are installed first, then both builds are made with their
-# tests.
+# The test tools are installed first, then both builds are made with their tests. A test
+# that fails is run once more before it counts, and the tests that needed that are named at
+# the end (scripts/run-tests.sh).
 test: deps-test
 	@$(MAKE) --no-print-directory build build-asan PRESENTER_TESTS=ON
-	cd build && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
-	cd build-asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	@JOBS=$(JOBS) bash scripts/run-tests.sh build
+	@JOBS=$(JOBS) bash scripts/run-tests.sh build-asan
 
 # make install PREFIX=/usr DESTDIR=/tmp/stage: the files go under DESTDIR/PREFIX, and the
 # installed demo names its picture and chatter under PREFIX.
