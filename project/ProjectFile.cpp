@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
@@ -198,16 +199,20 @@ bool MaySaveUnder(const CountedString& name, bool& readOnly) {
     return !SplitPath(name).Name.empty() && !readOnly;
 }
 
-// The recovery file loaded into the project, removed once the project is saved.
-CountedString loadedRecovery;
+// The recovery file loaded into the project, removed once the project is saved under the
+// name it was loaded for.
+CountedString loadedRecovery, recoveredProject;
 
-// The packed date and time of a plain file; false when there is none.
-bool FileTime(const CountedString& path, std::uint32_t& time) {
-    SearchRec rec;
-    bool found = FindFirst(path, AttrAnyFile, rec) == 0 && (rec.Attr & AttrDirectory) == 0;
+// True when both files can be read and hold the same bytes (a project of up to 125 pages).
+bool SameBytes(const CountedString& a, const CountedString& b) {
+    RecordFile fa, fb;
+    if (!fa.OpenForReading(a, 1) || !fb.OpenForReading(b, 1)) return IoResult(), false;
+    const std::int64_t size = fa.Size();
+    if (size != fb.Size() || size > std::int64_t{MaxPages} * ProjectRecordSize) return false;
+    std::vector<char> da(static_cast<std::size_t>(size)), db(da.size());
+    bool read = fa.BlockRead(da.data(), da.size()) && fb.BlockRead(db.data(), db.size());
     IoResult();
-    time = static_cast<std::uint32_t>(rec.Time);
-    return found;
+    return read && da == db;
 }
 
 // The end of every loading: page 1 with the cursor at its start, and the progress window
@@ -237,6 +242,7 @@ void LoadRecoveryFile(const CountedString& recovery) {
     if (State.PageCount == 0) StartWithBlankPage();
     State.ProjectSaved = 0;
     loadedRecovery = recovery;
+    recoveredProject = State.ProjectFileName;
     ShowPage(State.CurrentPage);
     workWhileReading = -1;  // the screen shows the current page again
 }
@@ -251,9 +257,12 @@ void InitProjectFiles() {
     SetEmergencyHandler([] {
         if (EmergencySave()) return std::string();
         // Nobody is left to ask: the one who ended the program reads it on stderr.
+        CountedString state = UserStateDirectory("presenter");
+        if (state.empty()) state = "~/.local/state/presenter/";
         return ToFileSystemName(
             "Die ungespeicherten Änderungen konnten nicht gesichert werden, weder in "_cp.str() +
-            RecoveryName(OwnProjectName()) + " noch im aktuellen Ordner.");
+            RecoveryName(ExpandFileName(OwnProjectName())) + " noch im aktuellen Ordner noch in " +
+            state + ".");
     });
 }
 
@@ -334,24 +343,27 @@ bool LoadProject(bool replace) {
 }
 
 void OfferRecoveryFile() {
-    const CountedString recovery = RecoveryName(State.ProjectFileName);
-    std::uint32_t recoveryTime = 0, projectTime = 0;
-    if (!FileTime(recovery, recoveryTime)) return;
-    // Newer than the project (the times count in 2 s steps: the same step counts as newer).
-    if (FileTime(State.ProjectFileName, projectTime) && recoveryTime < projectTime) return;
-    CountedString line;
-    if (!ReadFirstLine(recovery, line) || line != "ZOK") return;
-    const CountedString name = SplitPath(recovery).Name + SplitPath(recovery).Ext;
-    if (MessageBox(
-            "Ungespeicherte Änderungen in "_cp.str() + ShortenFront(name, 30) + " gefunden. Laden?",
-            "Nein mit [Esc]", "Laden mit [<─┘]"_cp)) {
-        LoadRecoveryFile(recovery);
-        ShowPage(State.CurrentPage);
-    } else if (MessageBox("Die Sicherung " + ShortenFront(name, 28) +
-                              " löschen oder für später behalten?"_cp.str(),
-                          "Behalten mit [Esc]", "Löschen mit [<─┘]"_cp)) {
-        EraseFile(recovery);
-        IoResult();
+    for (const CountedString& recovery : RecoveryPlaces(State.ProjectFileName)) {
+        // Offered whatever its age, until it is loaded or removed: "Behalten" keeps it for a
+        // later start, also when the project has been saved since. One that holds nothing
+        // but the project itself has nothing to give.
+        CountedString line;
+        if (!ReadFirstLine(recovery, line) || line != "ZOK") continue;
+        if (SameBytes(recovery, State.ProjectFileName)) continue;
+        const CountedString name = SplitPath(recovery).Name + SplitPath(recovery).Ext;
+        if (MessageBox("Ungespeicherte Änderungen in "_cp.str() + ShortenFront(name, 30) +
+                           " gefunden. Laden?",
+                       "Nein mit [Esc]", "Laden mit [<─┘]"_cp)) {
+            LoadRecoveryFile(recovery);
+            SetCursorShape(0);
+            return;
+        }
+        if (MessageBox("Die Sicherung " + ShortenFront(name, 28) +
+                           " löschen oder für später behalten?"_cp.str(),
+                       "Behalten mit [Esc]", "Löschen mit [<─┘]"_cp)) {
+            EraseFile(recovery);
+            IoResult();
+        }
     }
     SetCursorShape(0);
 }
@@ -415,8 +427,7 @@ bool SaveProject(bool askName) {
     // An unfinished new file goes; the previous file was never touched.
     file.Abandon();
     // The recovered work is in the project now: its recovery file has done its job.
-    if (written && !loadedRecovery.empty() &&
-        loadedRecovery == RecoveryName(State.ProjectFileName)) {
+    if (written && !loadedRecovery.empty() && recoveredProject == State.ProjectFileName) {
         EraseFile(loadedRecovery);
         IoResult();
         loadedRecovery.clear();
@@ -472,12 +483,12 @@ bool EmergencySave() {
         Page(State.CurrentPage).Attr() = State.PageAttr;
     }
     if (State.ProjectSaved || pages == 0) return true;
-    const CountedString beside = RecoveryName(OwnProjectName());
-    if (WriteRecoveryFile(beside, pages)) return true;
-    // A project in a folder nobody may write to is kept in the current directory, where
-    // there is one (a name against an unknown directory would land in the root).
-    CountedString here = CurrentDirectory();
-    if (IoResult() != 0 || here.empty()) return false;
-    if (here.back() != '/') here += '/';
-    return WriteRecoveryFile(here + SplitPath(beside).Name + ".SAV", pages);
+    // Beside the project; where its folder takes no file (read-only, full), where the next
+    // start on the project looks as well.
+    const CountedString state = UserStateDirectory("presenter");
+    for (const CountedString& place : RecoveryPlaces(OwnProjectName())) {
+        if (SplitPath(place).Dir == state && !MakeUserStateDirectory("presenter")) continue;
+        if (WriteRecoveryFile(place, pages)) return true;
+    }
+    return false;
 }

@@ -1,6 +1,8 @@
 #include "project/ProjectFileNames.h"
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/Cp437.h"
@@ -15,6 +17,36 @@ CountedString RecoveryName(const CountedString& path) {
     SplitName s = SplitPath(path);
     CountedString name = s.Dir + s.Name + ".SAV";
     return name == path ? path + ".SAV" : name;
+}
+
+namespace {
+
+// The recovery file's name away from the project: its name and the full path's FNV-1a hash.
+CountedString DistinctRecoveryName(const CountedString& fullPath) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : fullPath) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return SplitPath(fullPath).Name + "." + digits + ".SAV";
+}
+
+}  // namespace
+
+std::vector<CountedString> RecoveryPlaces(const CountedString& project) {
+    const CountedString full = ExpandFileName(project);
+    std::vector<CountedString> places{RecoveryName(full)};
+    CountedString here = CurrentDirectory();
+    // A name against an unknown directory would land in the root.
+    if (IoResult() == 0 && !here.empty()) {
+        if (here.back() != '/') here += '/';
+        if (here != SplitPath(full).Dir) places.push_back(here + DistinctRecoveryName(full));
+    }
+    const CountedString state = UserStateDirectory("presenter");
+    if (!state.empty()) places.push_back(state + DistinctRecoveryName(full));
+    return places;
 }
 
 CountedString ShortenFront(const CountedString& text, std::size_t room) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -13,6 +14,11 @@ inline constexpr int ProjectRecordSize = 4096;
 CountedString BackupName(const CountedString& path);
 // The path with its extension replaced by ".SAV"; never the path itself.
 CountedString RecoveryName(const CountedString& path);
+// Where the recovery file of a project may be, in the order they are tried: beside the
+// project (RecoveryName), then, for a project whose folder takes no file, in the current
+// folder and in the user's state folder (UserStateDirectory) under a name that tells
+// projects of the same name in other folders apart (NAME.0123456789abcdef.SAV).
+std::vector<CountedString> RecoveryPlaces(const CountedString& project);
 
 // The text cut at its start to at most room characters, "..." marking the cut.
 CountedString ShortenFront(const CountedString& text, std::size_t room);

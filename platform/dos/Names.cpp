@@ -1,10 +1,13 @@
 #include "platform/dos/Names.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/Cp437.h"
@@ -95,4 +98,27 @@ bool ChangeDirectory(const CountedString& path) {
     if (hadDrive && path.size() == 2) return true;  // "C:": the drive we are on
     if (::chdir(ToFileSystemName(p).c_str()) != 0) return SetIoResultFromErrno(), false;
     return true;
+}
+
+CountedString UserStateDirectory(const CountedString& program) {
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        base = state;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        base = std::string(home) + "/.local/state";
+    else
+        return {};
+    return FromFileSystemName(base) + "/" + program + "/";
+}
+
+bool MakeUserStateDirectory(const CountedString& program) {
+    const CountedString folder = UserStateDirectory(program);
+    if (folder.empty()) return false;
+    const std::string dir = ToFileSystemName(folder);
+    // Each missing folder on the way, for the user alone: the state is nobody else's.
+    for (std::size_t at = 1; at < dir.size(); ++at)
+        if (dir[at] == '/' && ::mkdir(dir.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

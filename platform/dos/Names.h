@@ -23,6 +23,14 @@ SplitName SplitPath(const CountedString& path);
 CountedString CurrentDirectory(int drive = 0);    // I/O result set when it fails
 bool ChangeDirectory(const CountedString& path);  // "C:" changes the drive (always C)
 
+// The folder of a program's own state files, with its "/" at the end:
+// $XDG_STATE_HOME/program when that is an absolute path, else ~/.local/state/program; it
+// need not exist. Empty without a home.
+CountedString UserStateDirectory(const CountedString& program);
+// Makes the folders of UserStateDirectory that are missing, open to the user alone; false
+// when it is not there afterwards.
+bool MakeUserStateDirectory(const CountedString& program);
+
 // For the services: takes a leading "C:" off the name (true); another drive letter sets
 // badDrive.
 bool StripDrive(std::string& name, bool& badDrive);

@@ -103,6 +103,14 @@ void PickFile(EditorKeys& k, int entry) {
 }
 constexpr int AndersEntry = 1;
 
+// Where the typed work must be kept when the program is ended from outside.
+enum class Kept {
+    Nowhere,      // nothing to keep, or nothing in a recovery file
+    Beside,       // MEIN.SAV beside the project
+    Elsewhere,    // in the folder the editor was started in, the project's being refused
+    StateFolder,  // in $XDG_STATE_HOME/presenter, where neither folder takes it
+};
+
 struct Way {
     std::string name;
     Folder folder;
@@ -110,7 +118,9 @@ struct Way {
     int exitCode;                           // how the run ends
     std::map<std::string, Holds> files;     // every file of the project's folder afterwards
     const char* neverShown = nullptr;       // a question that must not be asked
-    bool offered = false;  // the next start on MEIN.ZOK offers the work and brings it back
+    Kept kept = Kept::Nowhere;              // the typed work; the next start on MEIN.ZOK offers it
+    bool elsewhere = false;      // the editor started in another folder than the project's
+    bool recoveryThere = false;  // MEIN.SAV holds the typed work before the start
 };
 
 // What may be open over the page when the program is ended from outside.
@@ -138,10 +148,15 @@ class LostWorkTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root = pattern;
         project = root / "projekt";
+        elsewhere = root / "anderswo";
+        state = root / "state";
         fs::create_directory(project);
+        fs::create_directory(elsewhere);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         oldCwd = fs::current_path();
     }
     void TearDown() override {
+        ::unsetenv("XDG_STATE_HOME");
         fs::current_path(oldCwd);
         if (mounted) ::umount(project.c_str());
         fs::remove_all(root);
@@ -152,8 +167,10 @@ class LostWorkTest : public ::testing::Test {
     bool Prepare(Folder folder) {
         if (mounted) ::umount(project.c_str());
         mounted = false;
-        fs::remove_all(project);
-        fs::create_directory(project);
+        for (const fs::path& p : {project, elsewhere, state}) {
+            fs::remove_all(p);
+            fs::create_directory(p);
+        }
         if (folder != Folder::Writable) {
             if (::mount("tmpfs", project.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
             mounted = true;
@@ -172,10 +189,10 @@ class LostWorkTest : public ::testing::Test {
         return true;
     }
 
-    // The editor on MEIN.ZOK, started in the project's folder, until the script ends or
-    // the program ends. The windows open at the end have closed on the way out.
-    int RunOnMein(const std::function<void(EditorKeys&)>& keys) {
-        fs::current_path(project);
+    // The editor on MEIN.ZOK, started in the project's folder or elsewhere, until the script
+    // ends or the program ends. The windows open at the end have closed on the way out.
+    int RunOnMein(const std::function<void(EditorKeys&)>& keys, bool startElsewhere) {
+        fs::current_path(startElsewhere ? elsewhere : project);
         EditorKeys& k = EditorScript();
         backend = &k.Backend();
         k.Wait(2000);  // the loading window of the start stays a second
@@ -183,7 +200,7 @@ class LostWorkTest : public ::testing::Test {
         std::optional<int> code;
         try {
             InitPresenter();
-            StartUp({"MEIN.ZOK", true, 1});
+            StartUp({FromFileSystemName((project / "MEIN.ZOK").string()), true, 1});
             MainLoop();
         } catch (const EditorHalt& halt) {
             code = halt.code;
@@ -194,9 +211,29 @@ class LostWorkTest : public ::testing::Test {
         return code.value_or(-1);
     }
 
-    // The next start on the project offers the typed work, and Enter brings it back, unsaved.
-    void ExpectOfferedAtTheNextStart() {
-        EXPECT_EQ(RunOnMein([](EditorKeys& k) { k.Key(KeyEnter); }),
+    // The recovery files of a folder.
+    static std::vector<fs::path> Recoveries(const fs::path& dir) {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+            if (e.path().extension() == ".SAV") found.push_back(e.path());
+        return found;
+    }
+
+    // The typed work is in the place the row names and nowhere else; the next start on the
+    // project, from the same folder, offers it, and Enter brings it back, unsaved.
+    void ExpectKept(const Way& way) {
+        const std::vector<fs::path> beside = Recoveries(project), away = Recoveries(elsewhere),
+                                    kept = Recoveries(state);
+        EXPECT_EQ(beside.size(), way.kept == Kept::Beside ? 1u : 0u);
+        EXPECT_EQ(away.size(), way.kept == Kept::Elsewhere ? 1u : 0u);
+        EXPECT_EQ(kept.size(), way.kept == Kept::StateFolder ? 1u : 0u);
+        if (way.kept == Kept::Nowhere) return;
+        const fs::path file = way.kept == Kept::Beside      ? project / "MEIN.SAV"
+                              : way.kept == Kept::Elsewhere ? (away.empty() ? fs::path() : away[0])
+                                                            : (kept.empty() ? fs::path() : kept[0]);
+        EXPECT_TRUE(ReadAll(file) == TypedPages) << file;
+        EXPECT_EQ(RunOnMein([](EditorKeys& k) { k.Key(KeyEnter); }, way.elsewhere),
                   HeadlessBackend::ScriptEndedCode);
         EXPECT_TRUE(Seen(cp437::FromUtf8("Ungespeicherte Änderungen in ")));
         EXPECT_TRUE(work == TypedPages);
@@ -222,7 +259,7 @@ class LostWorkTest : public ::testing::Test {
                                     : work;
     }
 
-    fs::path root, project, oldCwd;
+    fs::path root, project, elsewhere, state, oldCwd;
     bool mounted = false;
     HeadlessBackend* backend = nullptr;
     std::string work;
@@ -294,6 +331,18 @@ TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
          0,
          {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}, {"MEIN.SAV", Holds::Typed}},
          nullptr,
+         Kept::Beside},
+        {"a recovery kept for later, then F1: the next start offers it again",
+         Folder::Writable,
+         [](EditorKeys& k) { k.Key(KeyEsc).Key(KeyEsc).Ext(Scan::F1); },  // no, keep it
+         HeadlessBackend::ScriptEndedCode,
+         {{"MEIN.ZOK", Holds::Mein},
+          {"MEIN.BAK", Holds::Mein},
+          {"ANDERS.ZOK", Holds::Anders},
+          {"MEIN.SAV", Holds::Typed}},
+         nullptr,
+         Kept::Beside,
+         false,
          true},
         {"Enter in overwrite mode and Backspace at the first cell change nothing to ask about",
          Folder::Writable,
@@ -306,27 +355,42 @@ TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
          {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}},
          "Das veränderte Projekt ist noch nicht gespeichert!"},
     };
-    // Typed on page 2, then ended from outside (SIGTERM, SIGHUP) with a box open.
-    for (const OpenBox& box : openBoxes)
-        ways.push_back(
-            {std::string("ended with ") + box.name + " open",
-             Folder::Writable,
-             [&box](EditorKeys& k) {
-                 k.Ext(Scan::F3).Ext(Scan::Down).Keys("Gerettet");
-                 box.open(k);
-                 k.Hangup();
-             },
-             0,
-             {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}, {"MEIN.SAV", Holds::Work}},
-             nullptr,
-             true});
+    // Typed on page 2, then ended from outside (SIGTERM, SIGHUP) with a box open, in each
+    // state of the project's folder; started in the folder or elsewhere.
+    for (Folder folder : {Folder::Writable, Folder::Full, Folder::ReadOnly})
+        for (bool away : {false, true})
+            for (const OpenBox& box : openBoxes) {
+                if (away && folder == Folder::Writable) continue;  // beside it, all the same
+                const bool writable = folder == Folder::Writable;
+                std::map<std::string, Holds> files{{"MEIN.ZOK", Holds::Mein},
+                                                   {"ANDERS.ZOK", Holds::Anders}};
+                if (writable) files["MEIN.SAV"] = Holds::Typed;
+                ways.push_back({std::string("ended with ") + box.name + " open" +
+                                    (away ? ", started elsewhere" : ""),
+                                folder,
+                                [&box](EditorKeys& k) {
+                                    TypeOnPageTwo(k);
+                                    box.open(k);
+                                    k.Hangup();
+                                },
+                                0, files, nullptr,
+                                writable ? Kept::Beside
+                                : away   ? Kept::Elsewhere
+                                         : Kept::StateFolder,
+                                away});
+            }
     for (const Way& way : ways) {
         SCOPED_TRACE(std::string(way.name) + ", " + FolderName(way.folder));
         if (!Prepare(way.folder)) {
             std::cout << "skipped: a " << FolderName(way.folder) << " folder cannot be made here\n";
             continue;
         }
-        EXPECT_EQ(RunOnMein(way.keys), way.exitCode);
+        if (way.recoveryThere) {
+            WriteAll(project / "MEIN.SAV", TypedPages);  // from a run an hour ago
+            fs::last_write_time(project / "MEIN.SAV",
+                                fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        EXPECT_EQ(RunOnMein(way.keys, way.elsewhere), way.exitCode);
         if (way.neverShown) {
             EXPECT_FALSE(Seen(cp437::FromUtf8(way.neverShown)));
         }
@@ -350,7 +414,7 @@ TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
             EXPECT_TRUE(it->second == bytes) << name << ": " << it->second.size() << " bytes";
         }
         for (const auto& [name, bytes] : found) EXPECT_TRUE(expected.count(name)) << name;
-        if (way.offered) ExpectOfferedAtTheNextStart();
+        ExpectKept(way);
     }
 }
 

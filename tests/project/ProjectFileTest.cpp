@@ -458,16 +458,23 @@ TEST_F(ProjectTest, TheEmergencySaveWritesTheRecoveryFileBesideTheProject) {
     WriteFile(dir / "Ordner", "eine Datei");
     State.ProjectFileName = Dir() + "Ordner/Mein.ZOK";
     EXPECT_EQ(RunEmergencyHandler(), "");
-    EXPECT_EQ(ReadFile(dir / "hier" / "Mein.SAV"), RecordsOf(1, 2));
-    // Nowhere to write (the current directory is gone as well): the reason names the file.
+    std::vector<std::string> here = Entries(dir / "hier");
+    ASSERT_EQ(here.size(), 1u);
+    EXPECT_TRUE(here[0].starts_with("Mein.") && here[0].ends_with(".SAV")) << here[0];
+    EXPECT_NE(here[0], "Mein.SAV") << "a name that no project of the folder has";
+    EXPECT_EQ(ReadFile(dir / "hier" / here[0]), RecordsOf(1, 2));
+    // Nowhere to write (the current directory is gone, the state folder cannot be made):
+    // the reason names the file.
+    ::setenv("XDG_STATE_HOME", (dir / "Ordner" / "state").c_str(), 1);
     fs::create_directory(dir / "weg");
     fs::current_path(dir / "weg");
     fs::remove(dir / "weg");
     EXPECT_FALSE(EmergencySave());
     EXPECT_NE(RunEmergencyHandler().find("Ordner/Mein.SAV"), std::string::npos);
+    ::unsetenv("XDG_STATE_HOME");
     fs::current_path(dir);
 
-    fs::remove(dir / "hier" / "Mein.SAV");
+    fs::remove(dir / "hier" / here[0]);
     State.ProjectFileName = Dir() + "Mein.ZOK";
     State.ProjectSaved = 1;  // nothing to keep
     RunEmergencyHandler();
@@ -514,7 +521,7 @@ TEST_F(ProjectTest, ARecoveryWhileAChosenFileIsHandedOverIsNamedAfterTheProject)
     }
 }
 
-TEST_F(ProjectTest, ARecoveryFileNewerThanTheProjectIsOfferedAtTheStart) {
+TEST_F(ProjectTest, ARecoveryFileIsOfferedAtTheStartUntilItIsLoadedOrRemoved) {
     const std::string project = PatternRecord(1) + PatternRecord(2);
     const std::string recovered = PatternRecord(7) + PatternRecord(8) + PatternRecord(9);
     const auto now = fs::file_time_type::clock::now();
@@ -522,17 +529,20 @@ TEST_F(ProjectTest, ARecoveryFileNewerThanTheProjectIsOfferedAtTheStart) {
         const char* name;
         std::vector<Byte> keys;
         int recoveryAge;  // seconds older than the project (negative: newer)
+        bool sameAsProject;
         bool asked, loaded, kept;
     } cases[] = {
-        {"loaded", {KeyEnter}, -60, true, true, true},
-        {"kept for later", {KeyEsc, KeyEsc}, -60, true, false, true},
-        {"removed", {KeyEsc, KeyEnter}, -60, true, false, false},
-        {"older than the project", {}, 60, false, false, true},
+        {"loaded", {KeyEnter}, -60, false, true, true, true},
+        {"kept for later", {KeyEsc, KeyEsc}, -60, false, true, false, true},
+        {"removed", {KeyEsc, KeyEnter}, -60, false, true, false, false},
+        // Kept, and the project saved since: the work is still only in the recovery file.
+        {"older than the project", {KeyEsc, KeyEsc}, 60, false, true, false, true},
+        {"holding the project itself", {}, -60, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(dir / "Mein.ZOK", project);
-        WriteFile(dir / "Mein.SAV", recovered);
+        WriteFile(dir / "Mein.SAV", c.sameAsProject ? project : recovered);
         fs::last_write_time(dir / "Mein.ZOK", now - std::chrono::seconds(600));
         fs::last_write_time(dir / "Mein.SAV", now - std::chrono::seconds(600 + c.recoveryAge));
         MakePages(2);

@@ -44,6 +44,8 @@ void ProjectTest::SetUp() {
     dir = pattern;
     oldCwd = fs::current_path();
     fs::current_path(dir);
+    // The state folder of a recovery that has nowhere else to go: none of the user's.
+    ::setenv("XDG_STATE_HOME", (dir.string() + "-state").c_str(), 1);
     FreshHeadless();
     auto recording = std::make_unique<RecordingBackend>();
     backend = recording.get();
@@ -57,6 +59,8 @@ void ProjectTest::SetUp() {
 void ProjectTest::TearDown() {
     fs::current_path(oldCwd);
     std::error_code ec;
+    fs::remove_all(dir.string() + "-state", ec);
+    ::unsetenv("XDG_STATE_HOME");
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(dir, ec);
 }
