@@ -82,8 +82,22 @@ void CutSelection() {
 
 void PasteAtCursor() {
     const CellBlock& b = Copied();
-    if (b.Width == 0) {
-        PasteText(CurrentBackend().ClipboardText());
+    const bool copiedInside = b.Width != 0;
+    Backend& backend = CurrentBackend();
+    std::string text;
+    const bool read =
+        (!copiedInside || !backend.ClipboardReadAsks()) && backend.ClipboardText(text);
+    // What was copied last: another program's text, unless the clipboard still holds the
+    // text of the rectangle copied here (which comes with its colours).
+    if (read && !text.empty() && (!copiedInside || text != BlockText(b))) {
+        PasteText(text);
+        return;
+    }
+    if (!copiedInside) {
+        if (!read)
+            MessageBox(
+                "Kein Text vom Terminal: einfügen mit seiner Taste (meist Strg+Umschalt+V)."_cp, "",
+                "Weiter mit [<─┘]"_cp);
         return;
     }
     State.ProjectSaved = 0;

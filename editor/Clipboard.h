@@ -22,8 +22,10 @@ const CellBlock& CopiedBlock();
 void CopySelection();
 void CutSelection();
 
-// Ctrl+V: the copied rectangle at the cursor, cut at the page's edges; with nothing copied
-// inside, the system clipboard's text.
+// Ctrl+V: what was copied last. The rectangle copied inside at the cursor, cut at the page's
+// edges, unless another program has put text on the system clipboard since; that text is
+// pasted then. Where reading the clipboard asks the terminal, it is read only with nothing
+// copied inside; a terminal that gives no text is told to paste with its own key.
 void PasteAtCursor();
 
 // Text (UTF-8; what has no CP437 form becomes "?") written from the cursor as typing in

@@ -31,7 +31,9 @@ class Backend {
     virtual void PollInput(int timeoutMs) = 0;
 
     // False where a held Alt cannot be seen by itself, only with a key or as F12 (a plain
-    // terminal): the program then names F12 where it would tell the user to hold Alt.
+    // terminal): the program then names F12 where it would tell the user to hold Alt. Held
+    // Shift keys cannot be seen there either: Shift+arrow stands in for the left one and
+    // Ctrl+arrow for the right one, and the program names those.
     virtual bool AltVisible() { return true; }
     virtual bool AltHeld() = 0;
     virtual bool LeftShiftHeld() = 0;
@@ -79,11 +81,18 @@ class Backend {
     // browser, which has no threads. Otherwise a tick thread runs beside the program.
     virtual bool DrivesTimerTicks() const { return false; }
 
-    // The system clipboard as text (UTF-8). A backend without one keeps nothing and gives
-    // an empty text; a terminal can only be given text (OSC 52), never asked for it: what
-    // it pastes arrives as an InputEvent::Paste (platform/InputEvents.h).
+    // The system clipboard as text (UTF-8). ClipboardText is false where no text could be
+    // read: a backend without a clipboard, a terminal that does not answer its question
+    // (OSC 52) or answers with no text. What a terminal pastes by its own key arrives as an
+    // InputEvent::Paste (platform/InputEvents.h).
     virtual void SetClipboardText(const std::string& utf8) { (void)utf8; }
-    virtual std::string ClipboardText() { return {}; }
+    virtual bool ClipboardText(std::string& utf8) {
+        utf8.clear();
+        return false;
+    }
+    // Reading the clipboard asks someone (the terminal, which may ask its user first): the
+    // editor reads it only when nothing was copied inside.
+    virtual bool ClipboardReadAsks() { return false; }
 };
 
 // The backend in use. InstallBackend(nullptr), or none installed, falls back to a silent

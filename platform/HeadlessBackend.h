@@ -83,8 +83,16 @@ class HeadlessBackend : public Backend {
     void Shutdown() override {}
     bool DrivesTimerTicks() const override { return true; }
     void SetClipboardText(const std::string& utf8) override { clipboard = utf8; }
-    std::string ClipboardText() override { return clipboard; }
+    bool ClipboardText(std::string& utf8) override {
+        ++clipboardReads;
+        utf8 = clipboardReadable ? clipboard : std::string();
+        return clipboardReadable;
+    }
+    bool ClipboardReadAsks() override { return clipboardAsks; }
     std::string clipboard;  // the system clipboard of the tests
+    // As a terminal: asked only with nothing copied inside, and perhaps without an answer.
+    bool clipboardAsks = false, clipboardReadable = true;
+    int clipboardReads = 0;
 
   private:
     void Advance(std::uint64_t to);

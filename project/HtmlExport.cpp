@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/Base64.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "platform/FileReplacement.h"
@@ -40,22 +41,6 @@ bool ReadBytes(const std::string& path, std::string& data) {
     if (!in) return false;
     data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-std::string Base64(const std::string& data) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < data.size(); i += 3) {
-        unsigned n = static_cast<unsigned char>(data[i]) << 16;
-        if (i + 1 < data.size()) n |= static_cast<unsigned char>(data[i + 1]) << 8;
-        if (i + 2 < data.size()) n |= static_cast<unsigned char>(data[i + 2]);
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += i + 1 < data.size() ? digits[(n >> 6) & 63] : '=';
-        out += i + 2 < data.size() ? digits[n & 63] : '=';
-    }
-    return out;
 }
 
 // A JavaScript string literal of UTF-8 text that cannot end the script element.
@@ -208,7 +193,7 @@ bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlN
         ",\n files: [\n";
     for (const EmbeddedFile& f : files)
         show += "  {path: " + JsString(f.path) + (f.program ? ", mode: 493" : "") + ", data: \"" +
-                Base64(f.data) + "\"},\n";
+                Base64Encode(f.data) + "\"},\n";
     show += " ]};</script>";
     player.replace(marker, ShowMarker.size(), show);
 

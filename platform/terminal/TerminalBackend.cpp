@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@
 namespace {
 
 constexpr int StartupAnswerWaitMs = 300;
+// The clipboard: the terminal's answers, and a user who is asked by the terminal first.
+constexpr int ClipboardAnswerWaitMs = 1000;
+constexpr int ClipboardUserWaitMs = 20000;
 constexpr int LinuxShiftLookMs = 50;
 constexpr std::uint64_t QuietCloseSpareMs = 100;
 constexpr unsigned KittyFlags = 31;
@@ -112,6 +116,8 @@ class TerminalBackend : public Backend {
     void RestoreAtExit() { Shutdown(); }
     bool GaveUp() const { return gaveUp_; }
     void SetClipboardText(const std::string& utf8) override;
+    bool ClipboardText(std::string& utf8) override;
+    bool ClipboardReadAsks() override { return true; }
 
   private:
     void EnterScreen();
@@ -119,6 +125,8 @@ class TerminalBackend : public Backend {
     void LeaveScreen();
     void QueryTerminal();
     void AskTerminal(const std::string& queries, KeyOutput& early);
+    void WaitForAnswers(KeyOutput& early, int waitMs, const std::function<bool()>& done,
+                        bool handleSignals = false);
     void TakePalette(KeyOutput& early);
     bool WaitForRoom();
     bool gaveUp_ = false;  // the user ended the wait for a larger terminal
@@ -319,18 +327,61 @@ void TerminalBackend::QueryTerminal() {
 void TerminalBackend::AskTerminal(const std::string& queries, KeyOutput& early) {
     decoder_.deviceAttributesAnswered = false;
     WriteAll(out_, queries + "\x1b[c");
-    std::uint64_t until = NowMs() + StartupAnswerWaitMs;
-    while (!decoder_.deviceAttributesAnswered) {
+    WaitForAnswers(early, StartupAnswerWaitMs, [&] { return decoder_.deviceAttributesAnswered; });
+}
+
+// Decodes what the terminal sends until done() or waitMs; keys typed meanwhile go to early.
+// Signals are taken while the program runs (handleSignals), not at the start.
+void TerminalBackend::WaitForAnswers(KeyOutput& early, int waitMs,
+                                     const std::function<bool()>& done, bool handleSignals) {
+    std::uint64_t until = NowMs() + static_cast<std::uint64_t>(waitMs);
+    while (!done()) {
         std::uint64_t now = NowMs();
         if (now >= until) break;
-        pollfd p{in_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(until - now)) <= 0) continue;
-        char buf[512];
+        pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+        int count = handleSignals && fds[1].fd >= 0 ? 2 : 1;
+        if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(until - now)) <= 0) continue;
+        if (count == 2 && (fds[1].revents & POLLIN)) HandleSignals();
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buf[4096];
         ssize_t n = read(in_, buf, sizeof buf);
         if (n <= 0) break;
         DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(), early);
         while (DecoderHasWaitingInput(decoder_)) DecodeInput(decoder_, {}, NowMs(), early);
     }
+}
+
+// Asks the terminal for its clipboard. The device attributes after the question tell when
+// its prompt answers are all in (xterm with allowWindowOps and tmux with set-clipboard
+// answer at once, xterm may put the attributes inside its answer); kitty first asks its user
+// and answers afterwards, with text or with nothing. An answer after the wait is dropped.
+bool TerminalBackend::ClipboardText(std::string& utf8) {
+    utf8.clear();
+    if (!active_) return false;
+    KeyOutput early;
+    decoder_.keysUnread = true;  // the keys typed meanwhile are read after the paste
+    decoder_.clipboardAnswered = false;
+    decoder_.deviceAttributesAnswered = false;
+    WriteAll(out_, std::string(Osc52Query) + "\x1b[c");
+    WaitForAnswers(
+        early, ClipboardAnswerWaitMs,
+        [&] {
+            return decoder_.clipboardAnswered ||
+                   (decoder_.deviceAttributesAnswered && !decoder_.clipboardAnswerOpen);
+        },
+        true);
+    const char* term = std::getenv("TERM");
+    bool asksUser = term && std::strcmp(term, "xterm-kitty") == 0;
+    if (!decoder_.clipboardAnswered && decoder_.deviceAttributesAnswered && asksUser)
+        WaitForAnswers(
+            early, ClipboardUserWaitMs,
+            [&] { return decoder_.clipboardAnswered || !early.keys.empty(); }, true);
+    Deliver(early);
+    bool got = decoder_.clipboardAnswered && decoder_.clipboardHasText;
+    if (got) utf8.swap(decoder_.clipboardText);
+    decoder_.clipboardAnswered = decoder_.clipboardHasText = false;
+    decoder_.clipboardText.clear();
+    return got;
 }
 
 // A terminal that names its colours gets the VGA ones, and is asked again to be sure; one

@@ -1,24 +1,15 @@
 #include "platform/terminal/TerminalClipboard.h"
 
+#include "platform/Base64.h"
+
 std::string Osc52Sequence(std::string_view utf8) {
-    static constexpr char Digits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out = "\x1b]52;c;";
-    std::size_t i = 0;
-    for (; i + 2 < utf8.size(); i += 3) {
-        unsigned v = static_cast<unsigned char>(utf8[i]) << 16 |
-                     static_cast<unsigned char>(utf8[i + 1]) << 8 |
-                     static_cast<unsigned char>(utf8[i + 2]);
-        for (int k = 18; k >= 0; k -= 6) out += Digits[(v >> k) & 63];
-    }
-    if (i < utf8.size()) {
-        unsigned v = static_cast<unsigned char>(utf8[i]) << 16;
-        if (i + 1 < utf8.size()) v |= static_cast<unsigned char>(utf8[i + 1]) << 8;
-        out += Digits[(v >> 18) & 63];
-        out += Digits[(v >> 12) & 63];
-        out += i + 1 < utf8.size() ? Digits[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    out += '\a';
-    return out;
+    return "\x1b]52;c;" + Base64Encode(utf8) + "\a";
+}
+
+bool Osc52AnswerText(std::string_view body, std::string& utf8) {
+    utf8.clear();
+    std::size_t semi = body.find(';');
+    if (semi == std::string_view::npos) return false;
+    std::string_view data = body.substr(semi + 1);
+    return data != "?" && Base64Decode(data, utf8);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
+#include "platform/terminal/TerminalClipboard.h"
 
 namespace {
 
@@ -456,6 +457,17 @@ void SingleShift(KeyDecoder& d, std::string_view body, char final, KeyOutput& ou
 
 enum class Parse { Done, Incomplete };
 
+constexpr std::string_view ClipboardAnswerStart = "52;";
+constexpr std::size_t MaxClipboardAnswer = MaxPaste / 3 * 4 + 16;
+
+void EndClipboardAnswer(KeyDecoder& d) {
+    d.clipboardAnswerOpen = false;
+    d.clipboardAnswered = true;
+    d.clipboardHasText =
+        Osc52AnswerText(d.clipboardBody, d.clipboardText) && !d.clipboardText.empty();
+    d.clipboardBody = {};
+}
+
 constexpr std::size_t MaxSequence = 64;
 constexpr std::size_t MaxString = 8192;
 
@@ -467,6 +479,32 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
         if ((c >= '0' && c <= '9') || c == ';') return Parse::Done;
         d.skipReportTail = false;
         if (c == 'M' || c == 'm') return Parse::Done;
+    }
+    if (d.clipboardAnswerOpen) {
+        if (c == '\a') {
+            EndClipboardAnswer(d);
+            return Parse::Done;
+        }
+        if (c != 0x1B) {  // a run of the answer's data
+            std::size_t n = std::min(s.find_first_of("\a\x1b"), s.size());
+            std::size_t room =
+                MaxClipboardAnswer - std::min(MaxClipboardAnswer, d.clipboardBody.size());
+            d.clipboardBody.append(s.substr(0, std::min(n, room)));
+            used = n;
+            return Parse::Done;
+        }
+        if (s.size() < 2) return Parse::Incomplete;
+        if (s[1] == '\\') {
+            used = 2;
+            EndClipboardAnswer(d);
+            return Parse::Done;
+        }
+        // A control sequence inside the answer is decoded as it comes (xterm puts its
+        // answer to the device attributes there); anything else breaks the answer off.
+        if (s[1] != '[') {
+            d.clipboardAnswerOpen = false;
+            d.clipboardBody.clear();
+        }
     }
     if (c == 0x1B) {
         if (s.size() < 2) return Parse::Incomplete;
@@ -512,6 +550,18 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
                 return Parse::Done;
             }
             return Parse::Incomplete;
+        }
+        if (n == ']') {  // the clipboard's answer: taken as it comes, it may be long
+            std::string_view after = s.substr(2);
+            if (after.size() < ClipboardAnswerStart.size() &&
+                ClipboardAnswerStart.starts_with(after))
+                return Parse::Incomplete;
+            if (after.starts_with(ClipboardAnswerStart)) {
+                used = 2 + ClipboardAnswerStart.size();
+                d.clipboardAnswerOpen = true;
+                d.clipboardBody.clear();
+                return Parse::Done;
+            }
         }
         if (n == 'P' || n == ']' || n == '_') {
             // Strings (answers, graphics replies): up to ST or BEL; the palette's answers
@@ -658,7 +708,8 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
     }
     d.pending.erase(0, pos);
     if (!d.pending.empty() && !d.inputWaiting && (!wasPending || pos > 0)) d.pendingSinceMs = nowMs;
-    if (d.pasting && !bytes.empty()) d.pendingSinceMs = nowMs;  // a paste waits for its end
+    // A paste and the clipboard's answer wait for their ends.
+    if ((d.pasting || d.clipboardAnswerOpen) && !bytes.empty()) d.pendingSinceMs = nowMs;
 }
 
 bool DecoderHasWaitingInput(const KeyDecoder& d) {
@@ -671,6 +722,13 @@ void ReleaseAltLookWait(KeyDecoder& d, std::uint64_t nowMs) {
 }
 
 void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
+    if (d.clipboardAnswerOpen) {  // an answer that never ends is dropped
+        if (nowMs - d.pendingSinceMs < PasteTimeoutMs) return;
+        d.clipboardAnswerOpen = false;
+        d.clipboardBody = {};
+        d.pending.clear();
+        return;
+    }
     if (d.pasting) {  // no end mark came: the paste is what came
         if (nowMs - d.pendingSinceMs < PasteTimeoutMs) return;
         d.pasteText.append(d.pending.substr(0, MaxPaste - std::min(MaxPaste, d.pasteText.size())));
@@ -696,7 +754,7 @@ void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
 
 int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs) {
     if (DecoderHasWaitingInput(d)) return 0;
-    if (d.pasting) {
+    if (d.pasting || d.clipboardAnswerOpen) {
         std::uint64_t due = d.pendingSinceMs + PasteTimeoutMs;
         return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
     }

@@ -53,6 +53,13 @@ struct KeyDecoder {
     bool pasting = false;         // between the start and the end mark of a paste
     std::string pasteText;
 
+    // The answer to the clipboard's question (OSC 52), taken as it comes.
+    bool clipboardAnswerOpen = false;
+    std::string clipboardBody;       // after "OSC 52 ;" so far
+    bool clipboardAnswered = false;  // a whole answer came ...
+    bool clipboardHasText = false;   // ... with text in it
+    std::string clipboardText;
+
     // Answers to the start-up queries.
     bool kittyAnswered = false;
     int kittyFlags = 0;

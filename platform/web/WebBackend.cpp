@@ -165,7 +165,10 @@ class WebBackend : public Backend {
         clipboard_ = utf8;
         web_set_clipboard(utf8.c_str());
     }
-    std::string ClipboardText() override { return clipboard_; }
+    bool ClipboardText(std::string& utf8) override {
+        utf8 = clipboard_;
+        return true;
+    }
 
     void Shutdown() override {
         web_tone(0);

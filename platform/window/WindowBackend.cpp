@@ -481,12 +481,13 @@ void WindowBackend::SetClipboardText(const std::string& utf8) {
     SDL_SetClipboardText(utf8.c_str());
 }
 
-std::string WindowBackend::ClipboardText() {
-    if (!SDL_HasClipboardText()) return {};
+bool WindowBackend::ClipboardText(std::string& utf8) {
+    utf8.clear();
+    if (!SDL_HasClipboardText()) return true;  // the clipboard holds no text
     char* text = SDL_GetClipboardText();
-    std::string s = text ? text : "";
+    if (text) utf8 = text;
     SDL_free(text);
-    return s;
+    return true;
 }
 
 // Handles the events that are waiting. The window system is asked at most once a

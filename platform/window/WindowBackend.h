@@ -38,7 +38,7 @@ class WindowBackend : public Backend {
     int RunChild(const std::string& utf8Path) override;
     void Shutdown() override;
     void SetClipboardText(const std::string& utf8) override;
-    std::string ClipboardText() override;
+    bool ClipboardText(std::string& utf8) override;
 
     // What the tests look at: the last frame as drawn (720x400 text or 640x480 graphics),
     // the window's own pixels, the cells a program left, and how often a frame was shown.

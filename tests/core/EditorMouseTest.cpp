@@ -159,13 +159,81 @@ TEST(EditorMouse, PastedTextIsTypedInOverwriteModeAsOneStep) {
     }
 }
 
-TEST(EditorMouse, CtrlVWithNothingCopiedPastesTheSystemClipboard) {
-    EditorKeys& keys = EditorScript();
-    keys.Backend().clipboard = "Hallo\nWelt";
-    keys.Click(5, 3).Key(KeyCtrlV);
-    RunEditor(Letters);
-    EXPECT_EQ(RowText(3, 5, 5), "Hallo");
-    EXPECT_EQ(RowText(4, 5, 5), "WeltJ");
+// Ctrl+V pastes what was copied last, here or in another program. A terminal is asked for
+// its clipboard only with nothing copied here, and one that gives no text says so.
+TEST(EditorMouse, CtrlVPastesWhatWasCopiedLast) {
+    struct Case {
+        const char* name;
+        bool terminal, answers;
+        std::string clipboard;             // at the start
+        std::vector<std::string> actions;  // "copy" here, or text copied elsewhere
+        std::string pasted;                // row 10 from column 20 on
+        bool colours, notice;
+        int reads;  // of the system clipboard
+    };
+    const std::string notice = "Kein Text vom Terminal"_cp;
+    const std::vector<Case> cases = {
+        {"window: the rectangle copied here", false, true, "", {"copy"}, "BCD", true, false, 1},
+        {"window: text copied elsewhere since",
+         false,
+         true,
+         "",
+         {"copy", "xyz"},
+         "xyz",
+         false,
+         false,
+         1},
+        {"window: copied here again after that",
+         false,
+         true,
+         "",
+         {"copy", "xyz", "copy"},
+         "BCD",
+         true,
+         false,
+         1},
+        {"window: nothing here, text elsewhere", false, true, "Hallo", {}, "Hal", false, false, 1},
+        {"window: nothing anywhere", false, true, "", {}, "   ", false, false, 1},
+        {"terminal: the rectangle, not asked",
+         true,
+         true,
+         "",
+         {"copy", "xyz"},
+         "BCD",
+         true,
+         false,
+         0},
+        {"terminal: nothing here, it answers", true, true, "Hallo", {}, "Hal", false, false, 1},
+        {"terminal: nothing here, no answer", true, false, "Hallo", {}, "   ", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorKeys& keys = EditorScript();
+        HeadlessBackend& b = keys.Backend();
+        b.clipboardAsks = c.terminal;
+        b.clipboardReadable = c.answers;
+        b.clipboard = c.clipboard;
+        for (const std::string& a : c.actions) {
+            if (a == "copy")
+                keys.Mouse(Press, 6, 3).Mouse(Drag, 8, 4).Mouse(Release, 8, 4).Key(KeyCtrlC);
+            else
+                keys.CopyElsewhere(a);
+        }
+        keys.Click(20, 10).Key(KeyCtrlV);
+        if (c.notice) keys.Key(KeyEnter);
+        RunEditor(Letters);
+        EXPECT_EQ(RowText(10, 20, 3), c.pasted);
+        EXPECT_EQ(AttrAt(20, 10) == 0x1E, c.colours);
+        EXPECT_EQ(RowText(11, 20, 3) == "GHI", c.colours) << "the second row of the rectangle";
+        bool shown = false;
+        for (const ScreenImage& s : b.seenAtKey) {
+            std::string chars;
+            for (std::size_t k = 0; k < s.size(); k += 2) chars += static_cast<char>(s[k]);
+            shown = shown || chars.find(notice) != std::string::npos;
+        }
+        EXPECT_EQ(shown, c.notice);
+        EXPECT_EQ(b.clipboardReads, c.reads);
+    }
 }
 
 TEST(EditorMouse, ADragInABrushPaintsAlongThePathAsTheArrowKeys) {

@@ -64,6 +64,12 @@ class EditorKeys {
         backend_.Input({InputEvent::Paste, 0, 1, 1, std::move(utf8)}, clock_);
         return *this;
     }
+    // Another program puts text on the system clipboard.
+    EditorKeys& CopyElsewhere(std::string utf8) {
+        clock_ += 10;
+        backend_.At(clock_, [&b = backend_, utf8] { b.clipboard = utf8; });
+        return *this;
+    }
     HeadlessBackend& Backend() { return backend_; }
 
   private:

@@ -1,10 +1,12 @@
 // Mouse reports (SGR, modes 1000/1002/1006) and bracketed pastes decoded from the terminal's
-// bytes into events, in order with the keys; broken reports are dropped, never typed.
+// bytes into events, in order with the keys; broken reports are dropped, never typed. The
+// clipboard's sequences (OSC 52) both ways.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/Base64.h"
 #include "platform/Console.h"
 #include "platform/terminal/TerminalClipboard.h"
 #include "platform/terminal/TerminalKeys.h"
@@ -86,12 +88,87 @@ TEST(TerminalMouse, ReportsAndPastesBecomeEventsInOrderWithTheKeys) {
     }
 }
 
-TEST(TerminalMouse, Osc52CarriesTheTextInBase64) {
-    EXPECT_EQ(Osc52Sequence(""), "\x1b]52;c;\a");
-    EXPECT_EQ(Osc52Sequence("M"), "\x1b]52;c;TQ==\a");
-    EXPECT_EQ(Osc52Sequence("Ma"), "\x1b]52;c;TWE=\a");
-    EXPECT_EQ(Osc52Sequence("Man"), "\x1b]52;c;TWFu\a");
+TEST(TerminalClipboard, Base64BothWays) {
     EXPECT_EQ(Osc52Sequence("Grüße\n"), "\x1b]52;c;R3LDvMOfZQo=\a");
+    std::string every;
+    for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+    for (std::string bytes : {std::string(), std::string("M"), std::string("Ma"),
+                              std::string("Man"), std::string("Grüße\n"), every}) {
+        std::string back;
+        EXPECT_TRUE(Base64Decode(Base64Encode(bytes), back));
+        EXPECT_EQ(back, bytes);
+    }
+    EXPECT_EQ(Base64Encode("Ma"), "TWE=");
+    std::string text;
+    EXPECT_TRUE(Base64Decode("TWE", text)) << "padding may be left out";
+    EXPECT_EQ(text, "Ma");
+    for (const char* broken : {"T", "TQ==x", "TQ===", "T Q=", "TQ\n=="}) {
+        EXPECT_FALSE(Base64Decode(broken, text)) << broken;
+    }
+}
+
+// The answers to the clipboard's question as xterm, kitty and tmux give them: whole, or cut
+// into reads anywhere; keys around them are typed, the answer never is.
+TEST(TerminalClipboard, AnswersAsTerminalsGiveThem) {
+    struct Case {
+        const char* name;
+        std::string input;
+        bool text;  // the answer carries text
+        std::string utf8, keys;
+    };
+    const std::vector<Case> cases = {
+        {"xterm puts its other answer inside",
+         "\x1b]52;c;\x1b[?64;1;2;6;9;15;22;28cSGFsbG8gV2VsdCDDpMO2\a", true, "Hallo Welt äö", ""},
+        {"kitty, allowed", "\x1b]52;c;SGFsbG8=\x1b\\", true, "Hallo", ""},
+        {"kitty, refused", "\x1b]52;c;\x1b\\", false, "", ""},
+        {"tmux names no selection", "\x1b]52;;YXVzIHRtdXg=\a\x1b[?1;2c", true, "aus tmux", ""},
+        {"the question echoed", "\x1b]52;c;?\a", false, "", ""},
+        {"no base64", "\x1b]52;c;@@\a", false, "", ""},
+        {"keys around it", "a\x1b]52;c;SGk=\ab\x1b[C", true, "Hi",
+         std::string("ab\0", 3) + static_cast<char>(Scan::Right)},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> cuts = {{c.input}};
+        for (std::size_t at = 1; at < c.input.size(); ++at)
+            cuts.push_back({c.input.substr(0, at), c.input.substr(at)});
+        for (const auto& reads : cuts) {
+            KeyDecoder d;
+            KeyOutput out;
+            for (const std::string& r : reads) DecodeInput(d, r, 0, out);
+            SCOPED_TRACE(std::string(c.name) + ", first read " + testing::PrintToString(reads[0]));
+            EXPECT_TRUE(d.clipboardAnswered);
+            EXPECT_EQ(d.clipboardHasText, c.text);
+            if (c.text) {
+                EXPECT_EQ(d.clipboardText, c.utf8);
+            }
+            EXPECT_EQ(out.keys, c.keys);
+            EXPECT_TRUE(d.pending.empty());
+        }
+    }
+    KeyDecoder xterm;
+    KeyOutput out;
+    DecodeInput(xterm, "\x1b]52;c;\x1b[?64;1c", 0, out);
+    EXPECT_TRUE(xterm.deviceAttributesAnswered && xterm.clipboardAnswerOpen)
+        << "the attributes came, the answer is still coming";
+
+    // A long text in many reads, and an answer that never ends: dropped after a while, and
+    // what comes later is typed again.
+    std::string big(300'000, 'x');
+    std::string answer = "\x1b]52;c;" + Base64Encode(big) + "\a";
+    KeyDecoder d;
+    out = {};
+    for (std::size_t at = 0; at < answer.size(); at += 4096)
+        DecodeInput(d, std::string_view(answer).substr(at, 4096), 0, out);
+    EXPECT_EQ(out.keys, "");
+    EXPECT_EQ(d.clipboardText, big);
+    KeyDecoder endless;
+    out = {};
+    DecodeInput(endless, "\x1b]52;c;SGk", 100, out);
+    EXPECT_EQ(MsUntilDecodeTimeout(endless, 100), static_cast<int>(PasteTimeoutMs));
+    DecodeTimeout(endless, 100 + PasteTimeoutMs, out);
+    DecodeInput(endless, "q", 100 + PasteTimeoutMs, out);
+    EXPECT_FALSE(endless.clipboardAnswered);
+    EXPECT_EQ(out.keys, "q");
 }
 
 }  // namespace

@@ -231,7 +231,9 @@ TEST_F(WindowBackendTest, TheMouseArrivesAsEventsOnTheCellsAndTheClipboardKeepsT
               (std::vector<std::string>{"0:10,5", "1:12,5", "1:80,25", "2:80,25", "0:1,1"}));
 
     window->SetClipboardText("Grüße");
-    EXPECT_EQ(window->ClipboardText(), "Grüße");
+    std::string text;
+    EXPECT_TRUE(window->ClipboardText(text));
+    EXPECT_EQ(text, "Grüße");
 }
 
 TEST_F(WindowBackendTest, HeldModifiersComeFromTheModifierStateLeftAndRightApart) {

@@ -1,7 +1,8 @@
 // Arbitrary bytes from a terminal, in pieces of any size and at any pace: the decoder never
 // fails nor hangs, hands out only whole keys (a 0 always has its scan code behind it, and
-// each event marker its event), and keeps of the palette's answers only well-formed colours,
-// as they are written back to the terminal on the way out.
+// each event marker its event), keeps of the palette's answers only well-formed colours,
+// as they are written back to the terminal on the way out, and of the clipboard's answer no
+// more than a paste may hold.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t control = data[i++];
         const std::size_t n = std::min<std::size_t>(control & 0x1F, size - i);
         now += static_cast<std::uint64_t>(control >> 5) * 25;
+        d.keysUnread = control & 0x40;  // the program has keys it has not read yet
         DecodeTimeout(d, now, out);
         ReleaseAltLookWait(d, now);
         DecodeInput(d, std::string_view(reinterpret_cast<const char*>(data + i), n), now, out);
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         i += n;
     }
     now += 2 * PasteTimeoutMs;
+    d.keysUnread = false;
     DecodeTimeout(d, now, out);
     ReleaseAltLookWait(d, now);
     TakeWaiting(d, now, out);
@@ -61,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             Require(e.Col >= 1 && e.Row >= 1 && e.Col <= 10'000 && e.Row <= 10'000);
     }
+    Require(!d.clipboardAnswerOpen);  // an answer without its end is dropped in time
+    Require(d.clipboardText.size() <= MaxPaste + 16);
     for (const std::string& answer : d.paletteAnswers) {
         if (answer.empty()) continue;
         unsigned rgb = 0;
