@@ -56,13 +56,20 @@ void ShowInfo() {
     WriteAt(2, 13, " Seitenhintergrund : ");
     WriteText(ColourNames[State.PageAttr >> 4]);
     WriteAt(2, 15, " Kurzanleitung:");
-    // Where a held Alt cannot be seen (a plain terminal), F12 opens the menu.
+    // Where held keys cannot be seen (a plain terminal), F12 opens the menu, Shift+arrow
+    // lifts the brush and Ctrl+arrow erases with it.
+    const bool held = AltVisible();
     WriteAt(2, 16,
-            AltVisible() ? " Menu aufrufen ..................... ALT-Taste"
-                         : " Menu aufrufen ..................... F12-Taste");
+            held ? " Menu aufrufen ..................... ALT-Taste"
+                 : " Menu aufrufen ..................... F12-Taste");
     WriteAt(2, 17, " Abbruch einer Funktion ............ ESC-Taste");
-    WriteAt(2, 18, " Pinsel hochnehmen ......... SHIFT-LINKS-Taste");
-    WriteAt(2, 19, " Pinsel löscht ............ SHIFT-RECHTS-Taste"_cp);
+    WriteAt(2, 18,
+            held ? " Pinsel hochnehmen ......... SHIFT-LINKS-Taste"
+                 : " Pinsel hochnehmen .......... SHIFT-Pfeiltaste");
+    WriteAt(2, 19,
+            held ? " Pinsel löscht ............ SHIFT-RECHTS-Taste"_cp
+                 : " Pinsel löscht ............... STRG-Pfeiltaste"_cp);
+    WriteAt(2, 20, " Rückgängig / wiederholen .... STRG-Z / STRG-Y"_cp);
     WriteAt(2, 21, "                                 Weiter mit [<─┘]"_cp);
 
     for (Byte k = 0; k != KeyEnter && k != KeyEsc;) k = ReadKey();

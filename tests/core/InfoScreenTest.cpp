@@ -104,14 +104,15 @@ TEST_F(InfoScreenTest, ShowsEveryLineAndWaitsForEnterOrEsc) {
     EXPECT_EQ(line(17), "  Abbruch einer Funktion ............ ESC-Taste");
     EXPECT_EQ(line(18), "  Pinsel hochnehmen ......... SHIFT-LINKS-Taste");
     EXPECT_EQ(line(19), "  Pinsel löscht ............ SHIFT-RECHTS-Taste"_cp.str());
+    EXPECT_EQ(line(20), "  Rückgängig / wiederholen .... STRG-Z / STRG-Y"_cp.str());
     EXPECT_EQ(line(21), "                                  Weiter mit [<─┘]"_cp.str());
-    for (int y : {1, 3, 5, 6, 7, 8, 14, 20}) EXPECT_EQ(line(y), "") << y;
+    for (int y : {1, 3, 5, 6, 7, 8, 14}) EXPECT_EQ(line(y), "") << y;
     EXPECT_EQ(AttrOf(s, 30, 12), 0x70);
 }
 
-// Where the backend cannot see a held Alt (a plain terminal), the line names F12, which
-// opens the menu there; the other lines stay.
-TEST_F(InfoScreenTest, NamesF12WhereAHeldAltCannotBeSeen) {
+// Where the backend cannot see held keys (a plain terminal), the lines name the keys that
+// stand in for them there: F12 for the menu, Shift+arrow and Ctrl+arrow for the brush.
+TEST_F(InfoScreenTest, NamesTheKeysOfAPlainTerminalWhereHeldKeysCannotBeSeen) {
     for (bool visible : {true, false}) {
         backend->altVisible = visible;
         backend->seenAtKey.clear();
@@ -119,10 +120,15 @@ TEST_F(InfoScreenTest, NamesF12WhereAHeldAltCannotBeSeen) {
         ASSERT_FALSE(RunUntilHalt(ShowInfo).has_value());
         ASSERT_EQ(backend->seenAtKey.size(), 1u);
         const ScreenImage& s = backend->seenAtKey[0];
-        EXPECT_EQ(InteriorText(s, 1, 16, 47),
-                  visible ? "  Menu aufrufen ..................... ALT-Taste"
-                          : "  Menu aufrufen ..................... F12-Taste");
-        EXPECT_EQ(InteriorText(s, 1, 17, 47), "  Abbruch einer Funktion ............ ESC-Taste");
+        auto line = [&](int y) { return InteriorText(s, 1, y, 47); };
+        EXPECT_EQ(line(16), visible ? "  Menu aufrufen ..................... ALT-Taste"
+                                    : "  Menu aufrufen ..................... F12-Taste");
+        EXPECT_EQ(line(17), "  Abbruch einer Funktion ............ ESC-Taste");
+        EXPECT_EQ(line(18), visible ? "  Pinsel hochnehmen ......... SHIFT-LINKS-Taste"
+                                    : "  Pinsel hochnehmen .......... SHIFT-Pfeiltaste");
+        EXPECT_EQ(line(19), visible ? "  Pinsel löscht ............ SHIFT-RECHTS-Taste"_cp.str()
+                                    : "  Pinsel löscht ............... STRG-Pfeiltaste"_cp.str());
+        EXPECT_EQ(line(20), "  Rückgängig / wiederholen .... STRG-Z / STRG-Y"_cp.str());
     }
 }
 
