@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # presenter in a terminal without kitty's keyboard protocol (tmux): F12 opens the menu, the
-# character brush lifts with Shift+arrow and erases with Ctrl+arrow, also in one read; in the demo show the picture page shows as
-# coloured block symbols, the next page comes back as clean text, and the page that starts
-# chatter gives it the terminal until ENDE, then the show goes on with decoded keys.
+# character brush lifts with Shift+arrow and erases with Ctrl+arrow, also in one read; in the
+# demo show the picture page shows as coloured block symbols, the next page comes back as
+# clean text, and the page that starts chatter gives it the terminal until ENDE, then the
+# show goes on with decoded keys.
 set -u
 . "$(dirname "$0")/terminal_lib.bash"
 presenter="$build/presenter"
