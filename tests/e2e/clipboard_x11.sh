@@ -34,11 +34,7 @@ saved() {
 }
 
 # --- the window ---
-(cd "$work/window" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy "$build/presenter" \
-    >"$work/window.log" 2>&1) &
-presenter_pid=$!
-at_exit 'end_process "$presenter_pid"'
-wait_for_window "$work/window.log"
+start_window "$work/window" "$work/window.log"
 sleep 0.5
 key() { xdotool key --window "$window" "$@"; sleep 0.3; }
 key Return

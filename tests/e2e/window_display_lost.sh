@@ -9,11 +9,7 @@ presenter="$build/presenter"
 need_built "$presenter"
 start_xvfb
 mkdir "$work/project"
-(cd "$work/project" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy "$presenter" \
-    >"$work/out.log" 2>&1) &
-presenter_pid=$!
-at_exit 'end_process "$presenter_pid"'
-wait_for_window "$work/out.log"
+start_window "$work/project" "$work/out.log"
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""

@@ -6,11 +6,7 @@ set -u
 . "$(dirname "$0")/xvfb_lib.bash"
 need xdotool python3
 start_xvfb
-(cd "$work" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy "$build/presenter" \
-    >"$work/log" 2>&1) &
-presenter_pid=$!
-at_exit 'end_process "$presenter_pid"'
-wait_for_window "$work/log"
+start_window "$work" "$work/log"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The page fills the window at 4:3, centred.

@@ -41,6 +41,16 @@ wait_for_window() {
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
+# start_window FOLDER LOG: the editor in the window, started in FOLDER (a new project there)
+# with its output in LOG, without sound; sets presenter_pid (ended at the end) and window.
+start_window() {
+    (cd "$1" && exec env PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy "$build/presenter" \
+        >"$2" 2>&1) &
+    presenter_pid=$!
+    at_exit 'end_process "$presenter_pid"'
+    wait_for_window "$2"
+}
+
 # expect_title_and_icon TITLE: the window's title becomes TITLE (at most about 5 s), and the
 # window carries its own icon of 64x64 pixels (_NET_WM_ICON), with no desktop entry around.
 # Needs xprop; without it nothing is checked.
