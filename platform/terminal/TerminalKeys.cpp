@@ -673,6 +673,7 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
         return;
     }
     bool wasPending = !d.pending.empty() && !d.inputWaiting;
+    const bool wasCollecting = d.pasting || d.clipboardAnswerOpen;
     d.pending.append(bytes);
     d.inputWaiting = false;
     std::size_t pos = 0;
@@ -708,8 +709,9 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
     }
     d.pending.erase(0, pos);
     if (!d.pending.empty() && !d.inputWaiting && (!wasPending || pos > 0)) d.pendingSinceMs = nowMs;
-    // A paste and the clipboard's answer wait for their ends.
-    if ((d.pasting || d.clipboardAnswerOpen) && !bytes.empty()) d.pendingSinceMs = nowMs;
+    // A paste and the clipboard's answer wait for their ends, from their last bytes.
+    if ((d.pasting || d.clipboardAnswerOpen) && (!bytes.empty() || !wasCollecting))
+        d.pendingSinceMs = nowMs;
 }
 
 bool DecoderHasWaitingInput(const KeyDecoder& d) {

@@ -44,11 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (control & 0x80) DecoderAltHeld(d);  // the program looks at Alt
         i += n;
     }
-    now += 2 * PasteTimeoutMs;
+    // The program reads its keys and time goes on until everything has settled: what
+    // waited is taken, and a paste or an answer begun in it ends in time.
     d.keysUnread = false;
-    DecodeTimeout(d, now, out);
-    ReleaseAltLookWait(d, now);
-    TakeWaiting(d, now, out);
+    for (int round = 0; DecoderHasWaitingInput(d) || d.inputWaiting || !d.pending.empty() ||
+                        d.altLookPending || d.pasting || d.clipboardAnswerOpen;
+         ++round) {
+        Require(round < 100'000);
+        now += 2 * PasteTimeoutMs;
+        DecodeTimeout(d, now, out);
+        ReleaseAltLookWait(d, now);
+        TakeWaiting(d, now, out);
+    }
 
     std::size_t events = 0;
     for (std::size_t k = 0; k < out.keys.size(); ++k) {
