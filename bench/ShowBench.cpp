@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     std::printf("presenter: %s\n", presenter.c_str());
     std::puts("timer chains (error of the chain against the sum of its timers):");
-    TimerChain(presenter, dir, "10 s pages", 2, "9", 10000);
+    TimerChain(presenter, dir, "10 s pages", 3, "9", 10000);
     TimerChain(presenter, dir, "0.5 s pages", 40, "5", 500);
     TimerChain(presenter, dir, "0.1 s pages", 100, "3", 100);
     std::puts("waiting:");

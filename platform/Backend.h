@@ -50,7 +50,10 @@ class Backend {
     virtual void SetTitle(const std::string& utf8Title) { (void)utf8Title; }
 
     // Speaker: divisor of the 1193181 Hz clock, 0 = silent. Called from the tick thread too.
+    // The audio device is opened at the first tone, or before by PrepareSpeaker (from the
+    // main program, so that the tick never waits for it).
     virtual void SetTone(unsigned divisor) = 0;
+    virtual void PrepareSpeaker() {}
 
     // Milliseconds since some fixed moment, and a sleep that the clock sees.
     virtual std::uint64_t NowMs() = 0;

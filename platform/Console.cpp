@@ -335,6 +335,10 @@ void ToneOff() {
     CurrentBackend().SetTone(0);
 }
 
+void PrepareSpeaker() {
+    CurrentBackend().PrepareSpeaker();
+}
+
 void Delay(unsigned ms) {
     PresentScreen();
     CurrentBackend().SleepMs(ms);

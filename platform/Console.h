@@ -74,6 +74,9 @@ inline constexpr Byte KeyCtrlC = 3, KeyCtrlQ = 17, KeyCtrlR = 18, KeyCtrlV = 22,
 // it is off. Safe from the timer tick.
 void ToneOn(unsigned hz);
 void ToneOff();
+// Opens the speaker's audio device now, where it is still closed: before tones are due from
+// the timer tick, which must not wait for the audio libraries. Nothing opens it at start.
+void PrepareSpeaker();
 
 void Delay(unsigned ms);
 

@@ -44,6 +44,12 @@ void SetMelody(const CountedString& text) {
         MelodyActive = false;
     }
     if (!text.empty()) {
+        // The audio device opens before the tick plays the first note, not on its time.
+        for (char c : text)
+            if (NoteFrequency(static_cast<Byte>(c))) {
+                PrepareSpeaker();
+                break;
+            }
         Melody = text.substr(0, MaxCountedLength);
         MelodyPos = 1;
         SavedTimerVector = GetTimerVector();

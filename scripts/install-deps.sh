@@ -16,10 +16,11 @@ build=(build-essential cmake pkg-config libsdl2-dev libvterm-dev libchafa-dev zl
 # The tests: GoogleTest and Google Benchmark; tmux, the X display and its tools (xclip for
 # its clipboard), real terminals and a peer art renderer for the end-to-end tests; the
 # console font the window test reads (the window's fallback); clang for the fuzz targets; the
-# browser build (emscripten) with node and chromium for the browser tests.
+# browser build (emscripten) with node and chromium for the browser tests; OpenSSH's server
+# and client for the kiosk's viewers over SSH, systemd's analyser for its example units.
 test=(libgtest-dev libbenchmark-dev clang python3 tmux xvfb xauth x11-utils xdotool imagemagick
       man-db desktop-file-utils appstream console-data ansilove kitty xterm mlterm xclip
-      emscripten nodejs chromium)
+      emscripten nodejs chromium openssh-server openssh-client systemd)
 # The browser tests' driver comes from npm: Debian's, where the machine has none of its own.
 command -v npm >/dev/null 2>&1 || test+=(npm)
 
@@ -64,6 +65,11 @@ install() {
         # shellcheck disable=SC2086
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive $c || return 1
     done
+    # The SSH test starts a server of its own on 127.0.0.1; the machine's own, which the
+    # package has just switched on, is switched off again: the tests open no door.
+    if [[ " ${all_missing[*]} " == *" openssh-server "* ]] && command -v systemctl >/dev/null; then
+        "${sudo[@]}" systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+    fi
 }
 if [ "$(id -u)" -eq 0 ]; then
     install && exit 0

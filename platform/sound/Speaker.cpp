@@ -8,6 +8,7 @@
 
 struct Speaker::State {
     mutable std::mutex lock;  // opening and closing, against tones from the tick thread
+    bool tried = false;       // the audio subsystem was started (at the first need)
     bool audioUp = false;     // the subsystem is up and a device could be opened
     SDL_AudioDeviceID device = 0;
     SquareWave wave;
@@ -47,21 +48,31 @@ class QuietStderr {
 
 }  // namespace
 
+Speaker::Speaker() : state_(std::make_unique<State>()) {}
+
 namespace {
 
 bool OpenDevice(Speaker::State& st);
 
-}  // namespace
-
-Speaker::Speaker() : state_(std::make_unique<State>()) {
+// The audio subsystem and a device, at the first need (under the lock): a show without a
+// melody never waits for the audio libraries, and a machine without sound pays nothing.
+void StartAudio(Speaker::State& st) {
+    if (st.tried) return;
+    st.tried = true;
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    std::lock_guard<std::mutex> guard(state_->lock);
-    if (!OpenDevice(*state_)) {
+    if (!OpenDevice(st)) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);  // nothing to play on, nothing to watch
         return;
     }
-    state_->audioUp = true;
+    st.audioUp = true;
+}
+
+}  // namespace
+
+void Speaker::Prepare() {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    StartAudio(*state_);
 }
 
 Speaker::~Speaker() {
@@ -93,7 +104,9 @@ bool OpenDevice(Speaker::State& st) {
 void Sounding(Speaker::State& st) {
     std::lock_guard<std::mutex> guard(st.lock);
     st.lastSound = std::chrono::steady_clock::now();
-    if (st.audioUp && st.device == 0) {
+    if (!st.tried) {
+        StartAudio(st);
+    } else if (st.audioUp && st.device == 0) {
         QuietStderr quiet;
         OpenDevice(st);
     }
@@ -115,7 +128,9 @@ void Speaker::Bell() {
     state_->wave.BellSamples.store(state_->wave.SampleRate / 8);
 }
 
-bool Speaker::HasDevice() const {
+bool Speaker::HasDevice() {
+    Prepare();
+    std::lock_guard<std::mutex> guard(state_->lock);
     return state_->audioUp;
 }
 

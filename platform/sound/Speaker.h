@@ -10,7 +10,8 @@
 
 class Speaker {
   public:
-    // Opens the audio device when there is one; without one every tone is silent.
+    // Nothing is opened yet: the audio device is opened at the first tone or bell, or by
+    // Prepare; without one every tone is silent.
     Speaker();
     ~Speaker();
     Speaker(const Speaker&) = delete;
@@ -20,7 +21,10 @@ class Speaker {
     void SetTone(unsigned divisor);
     // An 800 Hz beep of 1/8 s over whatever sounds.
     void Bell();
-    bool HasDevice() const;
+    // Opens the device now (from the main program, before a melody's first tone is due on
+    // the tick thread); nothing when it was tried before.
+    void Prepare();
+    bool HasDevice();  // prepares
     // An open device keeps a sound thread awake all the time, silent or not: it is closed
     // after QuietCloseMs of silence and opened again by the next tone or bell. The backend
     // calls CloseWhenQuiet while it waits, at the latest after MsUntilQuietClose (-1: the

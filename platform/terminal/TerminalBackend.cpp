@@ -77,6 +77,13 @@ void WriteAll(int fd, const std::string& s) {
 class TerminalBackend;
 TerminalBackend* activeTerminal = nullptr;
 
+// The kernel lets a poll sleep longer than asked by a thousandth of its timeout (10 ms of a
+// 10 s timer page): a long wait goes in pieces of at most a second, each against the clock,
+// so that only the last piece is late, by a millisecond at most.
+int LongWaitPiece(std::uint64_t ms) {
+    return static_cast<int>(std::min<std::uint64_t>(ms, 1000));
+}
+
 class TerminalBackend : public Backend {
   public:
     bool Start();
@@ -95,6 +102,9 @@ class TerminalBackend : public Backend {
     void Bell() override { WriteAll(out_, "\a"); }
     void SetTone(unsigned divisor) override {
         if (speaker_) speaker_->SetTone(divisor);
+    }
+    void PrepareSpeaker() override {
+        if (speaker_) speaker_->Prepare();
     }
     std::uint64_t NowMs() override {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -588,7 +598,7 @@ void TerminalBackend::PollInput(int timeoutMs) {
         std::uint64_t now = NowMs();
         ReleaseAltLookWait(decoder_, now);
         decoder_.keysUnread = looking_ || !KeyQueueEmpty();
-        int wait = forever ? -1 : now >= deadline ? 0 : static_cast<int>(deadline - now);
+        int wait = forever ? -1 : now >= deadline ? 0 : LongWaitPiece(deadline - now);
         int escape = MsUntilDecodeTimeout(decoder_, now);
         if (escape >= 0) wait = wait < 0 ? escape : std::min(wait, escape);
         if (watchShift) wait = wait < 0 ? LinuxShiftLookMs : std::min(wait, LinuxShiftLookMs);
@@ -632,7 +642,7 @@ void TerminalBackend::SleepMs(unsigned ms) {
         std::uint64_t now = NowMs();
         if (now >= deadline) return;
         pollfd p{SignalPipeFd(), POLLIN, 0};
-        if (poll(&p, p.fd >= 0 ? 1 : 0, static_cast<int>(deadline - now)) > 0) HandleSignals();
+        if (poll(&p, p.fd >= 0 ? 1 : 0, LongWaitPiece(deadline - now)) > 0) HandleSignals();
     }
 }
 

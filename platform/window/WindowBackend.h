@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/sound/Speaker.h"
 #include "platform/raster/ConsoleFont.h"
 #include "platform/raster/TextFrame.h"
 #include "platform/raster/VgaRaster.h"
+#include "platform/sound/Speaker.h"
 #include "platform/window/ChildTerminal.h"
 #include "platform/window/KeyInput.h"
 
@@ -32,6 +32,9 @@ class WindowBackend : public Backend {
     void Bell() override;
     void SetTitle(const std::string& utf8Title) override;
     void SetTone(unsigned divisor) override;
+    void PrepareSpeaker() override {
+        if (speaker_) speaker_->Prepare();
+    }
     std::uint64_t NowMs() override;
     void SleepMs(unsigned ms) override;
     bool TextModeAccepted() override { return true; }

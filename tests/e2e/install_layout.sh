@@ -56,6 +56,10 @@ cmp -s "$root/share/presenter/DEMO.BMP" "$build/demo/DEMO.BMP" || report "the in
 desktop="$root/share/applications/presenter.desktop"
 grep -qx "Exec=\"$prefix/bin/presenter\" %f" "$desktop" || report "desktop entry: wrong Exec: $(grep Exec "$desktop")"
 grep -qx 'Icon=presenter' "$desktop" || report "desktop entry names no icon"
+# The action "Bearbeiten" opens the file in the editor instead of playing it.
+grep -qx 'Actions=Edit;Demo;' "$desktop" && grep -qx 'Name=Bearbeiten' "$desktop" &&
+    grep -qx "Exec=\"$prefix/bin/presenter\" --edit %f" "$desktop" ||
+    report "desktop entry: no action Bearbeiten with --edit %f"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$desktop" || report "the desktop entry is not valid"
 fi

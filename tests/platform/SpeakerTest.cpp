@@ -53,12 +53,13 @@ TEST(Speaker, PlaysTheDivisorsFrequencyAsASquareWave) {
     for (std::size_t i = last; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0);
 }
 
-// Silent for a while, the device is closed (its sound thread would wake all the time); the
-// next tone opens it again and sounds.
+// Nothing is opened before the first tone. Silent for a while, the device is closed (its sound
+// thread would wake all the time); the next tone opens it again and sounds.
 TEST(Speaker, ClosesTheDeviceWhenQuietAndOpensItForTheNextTone) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         Speaker speaker;
+        EXPECT_FALSE(speaker.DeviceOpen());  // nothing opens before a tone is to sound
         ASSERT_TRUE(speaker.HasDevice());
         EXPECT_TRUE(speaker.DeviceOpen());
         EXPECT_GT(speaker.MsUntilQuietClose(), 0);
