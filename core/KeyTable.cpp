@@ -73,10 +73,6 @@ const KeyCommand Keys[] = {
 
 }  // namespace
 
-std::span<const KeyCommand> KeyTable() {
-    return Keys;
-}
-
 bool RunKeyCommand(bool extended, Byte code) {
     for (const KeyCommand& k : Keys)
         if (k.Extended == extended && k.Code == code) {

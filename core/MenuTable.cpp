@@ -1,6 +1,6 @@
-// The menu table of the editor's main loop: item code of RunMenuBar and its command. One
-// row an item; add a row where a command lands. Separators (6, 8, 11, 19, 22, 26, 28, 31,
-// 36) and 40 (Esc) have none.
+// The menu table of the editor's main loop: the command of each item of the menu bar. A new
+// item of the bar wants its command here (the compiler says so); separators and Esc have
+// none.
 #include "core/CommandTables.h"
 #include "core/EndProgram.h"
 #include "core/InfoScreen.h"
@@ -20,68 +20,131 @@
 #include "state/ProgramState.h"
 #include "ui/MenuBar.h"
 
-namespace {
+void RunMenuCommand(MenuItem item) {
+    switch (item) {
+        case MenuItem::NewProject:
+            NewProject();
+            break;
+        case MenuItem::LoadProject:
+            LoadProject(true);
+            break;
+        case MenuItem::AddProject:
+            LoadProject(false);
+            break;
+        case MenuItem::SaveProject:
+            SaveProject(false);
+            break;
+        case MenuItem::SaveProjectAs:
+            SaveProject(true);
+            break;
+        case MenuItem::Export:
+            ExportDialog();
+            break;
+        case MenuItem::LoadPicture:
+            LoadPicture();
+            break;
+        case MenuItem::StartShow:
+            RunShow(1);
+            break;
+        case MenuItem::ContinueShow:
+            RunShow(State.CurrentPage);
+            break;
+        case MenuItem::Info:
+            ShowInfo();
+            break;
+        case MenuItem::EndProgram:
+            EndProgram();
+            break;
 
-const MenuCommand Items[] = {
-    {0, NewProject},                                                   // neu erstellen
-    {1, [] { LoadProject(true); }},                                    // laden
-    {2, [] { LoadProject(false); }},                                   // hinzufügen
-    {3, [] { SaveProject(false); }},                                   // speichern     <F1!>
-    {4, [] { SaveProject(true); }},                                    // speichern unter ...
-    {5, ExportDialog},                                                 // exportieren ...
-    {7, LoadPicture},                                                  // Grafik laden
-    {9, [] { RunShow(1); }},                                           // Ablauf starten
-    {10, [] { RunShow(State.CurrentPage); }},                          // Ablauf fortsetzen
-    {12, ShowInfo},                                                    // Info
-    {13, EndProgram},                                                  // Programmende
-    {14, [] { GoToPage(static_cast<Byte>(State.CurrentPage - 1)); }},  // zur vorherigen Seite
-    {15, [] { GoToPage(static_cast<Byte>(State.CurrentPage + 1)); }},  // zur nächsten Seite
-    {16, [] { GoToPage(1); }},                                         // zur ersten Seite
-    {17, [] { GoToPage(State.PageCount); }},                           // zur letzte Seite
-    {18, GoToPageDialog},                                              // zur Seite...
-    {20, ClearPage},                                                   // Seite löschen
-    {21, RecolourPage},                                                // Seite einfärben
-    {23, CopyPageDialog},                                              // Seite kopieren auf ...
-    {24, RemovePage},                                                  // Seite entfernen
-    {25, ImportText},                                                  // Text importieren
-    {27, EditJumpData},                                                // Sprungdaten eingeben
-    {29, TestPageCommands},                                            // Seitenbefehle testen
-    {30, ColourPalette},                                               // Farbpalette
-    {32,                                                               // Sonderzeichen ... <F5>
-     [] {
-         Byte ch = 0;
-         if (PickChar("Zeichen", ch)) TypeChar(ch);
-     }},
-    {33, [] { LineBrush(SingleLines); }},  // Linienpinsel ────
-    {34, [] { LineBrush(DoubleLines); }},  // Linienpinsel ════
-    {35,                                   // Sonderzeichen ... <F6>
-     [] {
-         Byte ch = 0;
-         if (PickChar("Pinsel", ch)) CharBrush(ch);
-     }},
-    {37, [] { ColourBrush(ColourMode); }},    // Farbpinsel
-    {38, [] { ColourBrush(BlinkOnMode); }},   // Zeichen blinken
-    {39, [] { ColourBrush(BlinkOffMode); }},  // Zeichen normal
-    {UndoMenuItem, [] { Undo(); }},           // rückgängig    <Strg+Z>
-    {RedoMenuItem, [] { Redo(); }},           // wiederholen   <Strg+Y>
-};
+        case MenuItem::PreviousPage:
+            GoToPage(static_cast<Byte>(State.CurrentPage - 1));
+            break;
+        case MenuItem::NextPage:
+            GoToPage(static_cast<Byte>(State.CurrentPage + 1));
+            break;
+        case MenuItem::FirstPage:
+            GoToPage(1);
+            break;
+        case MenuItem::LastPage:
+            GoToPage(State.PageCount);
+            break;
+        case MenuItem::GoToPage:
+            GoToPageDialog();
+            break;
+        case MenuItem::ClearPage:
+            ClearPage();
+            break;
+        case MenuItem::RecolourPage:
+            RecolourPage();
+            break;
+        case MenuItem::CopyPage:
+            CopyPageDialog();
+            break;
+        case MenuItem::RemovePage:
+            RemovePage();
+            break;
+        case MenuItem::ImportText:
+            ImportText();
+            break;
+        case MenuItem::JumpData:
+            EditJumpData();
+            break;
+        case MenuItem::TestPageCommands:
+            TestPageCommands();
+            break;
 
-}  // namespace
+        case MenuItem::Palette:
+            ColourPalette();
+            break;
+        case MenuItem::PickCharacter: {
+            Byte ch = 0;
+            if (PickChar("Zeichen", ch)) TypeChar(ch);
+            break;
+        }
+        case MenuItem::Undo:
+            Undo();
+            break;
+        case MenuItem::Redo:
+            Redo();
+            break;
 
-std::span<const MenuCommand> MenuTable() {
-    return Items;
+        case MenuItem::SingleLineBrush:
+            LineBrush(SingleLines);
+            break;
+        case MenuItem::DoubleLineBrush:
+            LineBrush(DoubleLines);
+            break;
+        case MenuItem::CharacterBrush: {
+            Byte ch = 0;
+            if (PickChar("Pinsel", ch)) CharBrush(ch);
+            break;
+        }
+        case MenuItem::ColourBrush:
+            ColourBrush(ColourMode);
+            break;
+        case MenuItem::BlinkOn:
+            ColourBrush(BlinkOnMode);
+            break;
+        case MenuItem::BlinkOff:
+            ColourBrush(BlinkOffMode);
+            break;
+
+        case MenuItem::ProjectLine1:
+        case MenuItem::ProjectLine2:
+        case MenuItem::ProjectLine3:
+        case MenuItem::PageLine1:
+        case MenuItem::PageLine2:
+        case MenuItem::PageLine3:
+        case MenuItem::PageLine4:
+        case MenuItem::CharactersLine1:
+        case MenuItem::CharactersLine2:
+        case MenuItem::BrushLine:
+        case MenuItem::None:
+            break;
+    }
 }
 
 void OpenMenuBar() {
     RunMenuCommand(RunMenuBar(
         {State.CurrentPage, State.PageCount, State.OverwriteMode != 0, State.ProjectFileName}));
-}
-
-bool RunMenuCommand(Byte code) {
-    for (const MenuCommand& m : Items)
-        if (m.Code == code) {
-            m.Action();
-            return true;
-        }
-    return false;
 }

@@ -15,11 +15,15 @@ const CountedString Separator19(19, '-');
 const CountedString Separator22(22, '-');
 const CountedString Separator26(26, '-');
 
+// A pull-down holds its items up to the one before the next pull-down's first.
+constexpr MenuItem Before(MenuItem next) {
+    return static_cast<MenuItem>(static_cast<Byte>(next) - 1);
+}
 constexpr std::array<MenuLayoutRow, 4> StartLayout = {{
-    {2, 9, 3, 21, 0, 0, 13},      // Projekt
-    {11, 7, 10, 28, 14, 15, 29},  // Seite
-    {18, 9, 17, 24, 30, 30, 32},  // Zeichen
-    {27, 8, 25, 24, 33, 35, 39},  // Pinsel
+    {2, 9, 3, 21, MenuItem::NewProject, MenuItem::NewProject, Before(MenuItem::PreviousPage)},
+    {11, 7, 10, 28, MenuItem::PreviousPage, MenuItem::NextPage, Before(MenuItem::Palette)},
+    {18, 9, 17, 24, MenuItem::Palette, MenuItem::Palette, Before(MenuItem::SingleLineBrush)},
+    {27, 8, 25, 24, MenuItem::SingleLineBrush, MenuItem::CharacterBrush, Before(MenuItem::None)},
 }};
 
 constexpr Byte BarAttr = 0x70;
@@ -47,36 +51,25 @@ void WriteBar(const MenuBarStatus& status) {
 
 enum class MenuExit { Chosen, Cancelled, Changed };
 
-// The entries of pull-down m, top to bottom: its item codes, then, after a separator
-// (SeparatorEntry), the items added to it.
-constexpr int SeparatorEntry = -1;
-std::vector<int> Entries(int m) {
+// The items of pull-down m, top to bottom.
+std::vector<MenuItem> Entries(int m) {
     const MenuLayoutRow& L = MenuLayout[static_cast<std::size_t>(m)];
-    std::vector<int> entries;
-    for (int i = L.FirstItem; i <= L.LastItem; ++i) entries.push_back(i);
-    bool first = true;
-    for (const AddedMenuItem& a : AddedMenuItems) {
-        if (a.Menu != m) continue;
-        if (first) entries.push_back(SeparatorEntry);
-        first = false;
-        entries.push_back(a.Code);
-    }
+    std::vector<MenuItem> entries;
+    for (int i = static_cast<int>(L.FirstItem); i <= static_cast<int>(L.LastItem); ++i)
+        entries.push_back(static_cast<MenuItem>(i));
     return entries;
-}
-
-bool Selectable(int entry) {
-    return entry != SeparatorEntry && !IsMenuSeparator(entry);
 }
 
 // What a click on the screen hit while pull-down L is open: a menu's name on the bar, an
 // item that can be chosen, or the open pull-down elsewhere (its frame, a separator).
 struct MenuClick {
     int menu = -1;
-    int item = -1;
+    MenuItem item = MenuItem::None;
     bool inside = false;
 };
 
-MenuClick ClickedAt(const MenuLayoutRow& L, const std::vector<int>& entries, int col, int row) {
+MenuClick ClickedAt(const MenuLayoutRow& L, const std::vector<MenuItem>& entries, int col,
+                    int row) {
     MenuClick click;
     if (row == 1) {
         for (int m = 0; m < 4; ++m)
@@ -88,22 +81,22 @@ MenuClick ClickedAt(const MenuLayoutRow& L, const std::vector<int>& entries, int
     int lastRow = static_cast<int>(entries.size()) + 2;
     click.inside = col >= L.ItemCol - 1 && col <= L.ItemCol + L.ItemWidth && row <= lastRow + 1;
     if (col >= L.ItemCol && col < L.ItemCol + L.ItemWidth && row >= 3 && row <= lastRow) {
-        int entry = entries[static_cast<std::size_t>(row - 3)];
-        if (Selectable(entry)) click.item = entry;
+        MenuItem entry = entries[static_cast<std::size_t>(row - 3)];
+        if (!IsMenuSeparator(entry)) click.item = entry;
     }
     return click;
 }
 
 // Runs one pull-down until an item is chosen, Esc, or Left/Right; cur is the item.
-MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
-    const std::vector<int> entries = Entries(LastMenu);
+MenuExit RunPullDown(const MenuLayoutRow& L, MenuItem& cur) {
+    const std::vector<MenuItem> entries = Entries(LastMenu);
     const int count = static_cast<int>(entries.size());
     FillAttr(L.BarCol, 1, L.BarWidth, 1, HighlightAttr);
     Window pullDown = OpenWindow(L.ItemCol - 1, 2, L.ItemWidth + 2, count + 2, "", 1, BarAttr);
     SelectWindow(pullDown);
     for (int k = 0; k < count; ++k) {
         WriteText(" ");
-        WriteText(MenuItemText(entries[static_cast<std::size_t>(k)], L.ItemWidth - 2));
+        WriteText(MenuItemText(entries[static_cast<std::size_t>(k)]));
         if (k + 1 < count) WriteText("\r\n");  // never after the last: no scrolling
     }
     cur = L.RememberedItem;
@@ -137,7 +130,7 @@ MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
                 exit = MenuExit::Changed;
                 break;
             }
-            if (click.item >= 0) {
+            if (click.item != MenuItem::None) {
                 highlight(BarAttr);
                 cur = click.item;
                 exit = MenuExit::Chosen;
@@ -163,11 +156,11 @@ MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
         if (scan == Scan::Up) {
             highlight(BarAttr);
             if (pos > 0) moveTo(pos - 1);
-            if (!Selectable(cur)) moveTo(pos - 1);
+            if (IsMenuSeparator(cur)) moveTo(pos - 1);
         } else if (scan == Scan::Down) {
             highlight(BarAttr);
             if (pos + 1 < count) moveTo(pos + 1);
-            if (!Selectable(cur)) moveTo(pos + 1);
+            if (IsMenuSeparator(cur)) moveTo(pos + 1);
         }
     }
     FillAttr(L.BarCol, 1, L.BarWidth, 1, BarAttr);
@@ -177,67 +170,130 @@ MenuExit RunPullDown(const MenuLayoutRow& L, int& cur) {
 
 }  // namespace
 
-const std::array<CountedString, MenuItemCount> MenuItems = {
-    // Projekt
-    "neu erstellen", "laden", "hinzufügen"_cp, "speichern     <F1!>", "speichern unter ...",
-    "exportieren ...", Separator19, "Grafik laden", Separator19, "Ablauf starten",
-    "Ablauf fortsetzen", Separator19, "Info", "Programmende",
-    // Seite
-    "zur vorherigen Seite  <F2>", "zur nächsten Seite    <F3>"_cp, "zur ersten Seite",
-    "zur letzte Seite", "zur Seite...", Separator26, "Seite löschen"_cp, "Seite einfärben"_cp,
-    Separator26, "Seite kopieren auf ...<F8>", "Seite entfernen", "Text importieren", Separator26,
-    "Sprungdaten eingeben <F9>", Separator26, "Seitenbefehle testen <F10>",
-    // Zeichen
-    "Farbpalette      <F4!>", Separator22, "Sonderzeichen ... <F5>",
-    // Pinsel
-    "Linienpinsel ────"_cp, "Linienpinsel ════"_cp, "Sonderzeichen ... <F6>", Separator22,
-    "Farbpinsel        <F7>", "Zeichen blinken", "Zeichen normal"};
+CountedString MenuItemText(MenuItem item) {
+    switch (item) {
+        case MenuItem::NewProject:
+            return "neu erstellen";
+        case MenuItem::LoadProject:
+            return "laden";
+        case MenuItem::AddProject:
+            return "hinzufügen"_cp;
+        case MenuItem::SaveProject:
+            return "speichern     <F1!>";
+        case MenuItem::SaveProjectAs:
+            return "speichern unter ...";
+        case MenuItem::Export:
+            return "exportieren ...";
+        case MenuItem::LoadPicture:
+            return "Grafik laden";
+        case MenuItem::StartShow:
+            return "Ablauf starten";
+        case MenuItem::ContinueShow:
+            return "Ablauf fortsetzen";
+        case MenuItem::Info:
+            return "Info";
+        case MenuItem::EndProgram:
+            return "Programmende";
+        case MenuItem::ProjectLine1:
+        case MenuItem::ProjectLine2:
+        case MenuItem::ProjectLine3:
+            return Separator19;
 
-std::array<MenuLayoutRow, 4> MenuLayout = StartLayout;
-Byte LastMenu = 0;
+        case MenuItem::PreviousPage:
+            return "zur vorherigen Seite  <F2>";
+        case MenuItem::NextPage:
+            return "zur nächsten Seite    <F3>"_cp;
+        case MenuItem::FirstPage:
+            return "zur ersten Seite";
+        case MenuItem::LastPage:
+            return "zur letzte Seite";
+        case MenuItem::GoToPage:
+            return "zur Seite...";
+        case MenuItem::ClearPage:
+            return "Seite löschen"_cp;
+        case MenuItem::RecolourPage:
+            return "Seite einfärben"_cp;
+        case MenuItem::CopyPage:
+            return "Seite kopieren auf ...<F8>";
+        case MenuItem::RemovePage:
+            return "Seite entfernen";
+        case MenuItem::ImportText:
+            return "Text importieren";
+        case MenuItem::JumpData:
+            return "Sprungdaten eingeben <F9>";
+        case MenuItem::TestPageCommands:
+            return "Seitenbefehle testen <F10>";
+        case MenuItem::PageLine1:
+        case MenuItem::PageLine2:
+        case MenuItem::PageLine3:
+        case MenuItem::PageLine4:
+            return Separator26;
 
-bool IsMenuSeparator(int code) {
-    if (code < 0 || code >= MenuItemCount) return false;  // added items are never separators
-    const CountedString& text = MenuItems[static_cast<std::size_t>(code)];
+        case MenuItem::Palette:
+            return "Farbpalette      <F4!>";
+        case MenuItem::PickCharacter:
+            return "Sonderzeichen ... <F5>";
+        case MenuItem::Undo:
+            return "rückgängig    <Strg+Z>"_cp;
+        case MenuItem::Redo:
+            return "wiederholen   <Strg+Y>";
+        case MenuItem::CharactersLine1:
+        case MenuItem::CharactersLine2:
+            return Separator22;
+
+        case MenuItem::SingleLineBrush:
+            return "Linienpinsel ────"_cp;
+        case MenuItem::DoubleLineBrush:
+            return "Linienpinsel ════"_cp;
+        case MenuItem::CharacterBrush:
+            return "Sonderzeichen ... <F6>";
+        case MenuItem::ColourBrush:
+            return "Farbpinsel        <F7>";
+        case MenuItem::BlinkOn:
+            return "Zeichen blinken";
+        case MenuItem::BlinkOff:
+            return "Zeichen normal";
+        case MenuItem::BrushLine:
+            return Separator22;
+
+        case MenuItem::None:
+            break;
+    }
+    return "";
+}
+
+bool IsMenuSeparator(MenuItem item) {
+    const CountedString text = MenuItemText(item);
     return text.size() > 1 && text[1] == '-';
 }
 
-const std::array<AddedMenuItem, 2> AddedMenuItems = {{
-    {2, UndoMenuItem, "rückgängig    <Strg+Z>"_cp},
-    {2, RedoMenuItem, "wiederholen   <Strg+Y>"},
-}};
-
-CountedString MenuItemText(int code, int separatorWidth) {
-    if (code >= 0 && code < MenuItemCount) return MenuItems[static_cast<std::size_t>(code)];
-    for (const AddedMenuItem& a : AddedMenuItems)
-        if (a.Code == code) return a.Text;
-    return CountedString(static_cast<std::size_t>(separatorWidth), '-');
-}
+std::array<MenuLayoutRow, 4> MenuLayout = StartLayout;
+Byte LastMenu = 0;
 
 void InitMenuBar() {
     LastMenu = 0;
     MenuLayout = StartLayout;
 }
 
-Byte RunMenuBar(const MenuBarStatus& status) {
-    SetCursorShape(4);
+MenuItem RunMenuBar(const MenuBarStatus& status) {
+    SetCursorShape(CursorShape::Hidden);
     Window bar = OpenWindow(1, 1, 80, 1, "", 0, BarAttr);
     SelectWindow(bar);
     WriteBar(status);
-    int cur = NoMenuItem;
+    MenuItem cur = MenuItem::None;
     for (;;) {
         MenuLayoutRow& L = MenuLayout[LastMenu];
         MenuExit exit = RunPullDown(L, cur);
         if (exit == MenuExit::Chosen) {
-            L.RememberedItem = static_cast<Byte>(cur);
+            L.RememberedItem = cur;
             break;
         }
         if (exit == MenuExit::Cancelled) {
-            cur = NoMenuItem;
+            cur = MenuItem::None;
             break;
         }
     }
     CloseWindow(bar);
-    SetCursorShape(0);
-    return static_cast<Byte>(cur);
+    SetCursorShape(CursorShape::Editing);
+    return cur;
 }

@@ -8,37 +8,78 @@
 
 #include "platform/Types.h"
 
-// Item codes run through all four menus, 0..39; 40 means the menu was left with Esc.
-inline constexpr int MenuItemCount = 40;
-inline constexpr Byte NoMenuItem = 40;
-
-// The item texts by code. A text whose second character is "-" is a separator: shown,
-// never highlighted or chosen.
-extern const std::array<CountedString, MenuItemCount> MenuItems;
-bool IsMenuSeparator(int code);
-
-// Items added to the bar, with codes after NoMenuItem: each stands in its pull-down below
-// the last item there, after a separator.
-struct AddedMenuItem {
-    int Menu;  // 0..3
-    Byte Code;
-    CountedString Text;
+// The items of the four pull-downs in their order on the screen, pull-down by pull-down;
+// the value is the code RunMenuBar gives back. A ...Line is a separator: shown, never
+// highlighted or chosen. A new item goes where it stands in its pull-down; the compiler
+// then names the two places that want it: its text (MenuItemText) and its command (the
+// menu table of the main loop).
+enum class MenuItem : Byte {
+    // Projekt
+    NewProject,
+    LoadProject,
+    AddProject,
+    SaveProject,
+    SaveProjectAs,
+    Export,
+    ProjectLine1,
+    LoadPicture,
+    ProjectLine2,
+    StartShow,
+    ContinueShow,
+    ProjectLine3,
+    Info,
+    EndProgram,
+    // Seite
+    PreviousPage,
+    NextPage,
+    FirstPage,
+    LastPage,
+    GoToPage,
+    PageLine1,
+    ClearPage,
+    RecolourPage,
+    PageLine2,
+    CopyPage,
+    RemovePage,
+    ImportText,
+    PageLine3,
+    JumpData,
+    PageLine4,
+    TestPageCommands,
+    // Zeichen
+    Palette,
+    CharactersLine1,
+    PickCharacter,
+    CharactersLine2,
+    Undo,
+    Redo,
+    // Pinsel
+    SingleLineBrush,
+    DoubleLineBrush,
+    CharacterBrush,
+    BrushLine,
+    ColourBrush,
+    BlinkOn,
+    BlinkOff,
+    // No item: the menu was left with Esc.
+    None,
 };
-inline constexpr Byte UndoMenuItem = NoMenuItem + 1, RedoMenuItem = NoMenuItem + 2;
-extern const std::array<AddedMenuItem, 2> AddedMenuItems;
-// The text of any item code; a separator of width dashes for anything else.
-CountedString MenuItemText(int code, int separatorWidth);
+inline constexpr int MenuItemCount = static_cast<int>(MenuItem::None);
+
+// The text of an item as its pull-down shows it; a separator is a row of dashes.
+CountedString MenuItemText(MenuItem item);
+bool IsMenuSeparator(MenuItem item);
 
 // One pull-down: the cells of its name on the bar, the column and width of an item's
-// highlight, its item codes (inclusive), and the item highlighted when it opens.
+// highlight, its items (inclusive), and the item highlighted when it opens.
 struct MenuLayoutRow {
     Byte BarCol;
     Byte BarWidth;
     Byte ItemCol;
     Byte ItemWidth;
-    Byte FirstItem;
-    Byte RememberedItem;
-    Byte LastItem;
+    MenuItem FirstItem;
+    MenuItem RememberedItem;
+    MenuItem LastItem;
 };
 static_assert(sizeof(MenuLayoutRow) == 7);
 
@@ -56,6 +97,6 @@ struct MenuBarStatus {
     CountedString ProjectFileName;
 };
 
-// Shows the bar and runs the pull-downs until Enter (the chosen item code) or Esc
-// (NoMenuItem). The screen is put back exactly; the cursor gets the editing shape.
-Byte RunMenuBar(const MenuBarStatus& status);
+// Shows the bar and runs the pull-downs until Enter (the chosen item) or Esc
+// (MenuItem::None). The screen is put back exactly; the cursor gets the editing shape.
+MenuItem RunMenuBar(const MenuBarStatus& status);

@@ -25,8 +25,8 @@ class MenuBar : public ::testing::Test {
         for (Byte s : scans) backend->Ext(s);
     }
     // Runs the menu; the item code, or nothing when the script ran out with the menu open.
-    std::optional<Byte> Run(Byte page = 1) {
-        Byte result = 0;
+    std::optional<MenuItem> Run(Byte page = 1) {
+        MenuItem result = MenuItem::None;
         std::optional<int> halted = RunToHalt([&] {
             result = RunMenuBar(
                 {page, State.PageCount, State.OverwriteMode != 0, State.ProjectFileName});
@@ -154,29 +154,31 @@ TEST_F(MenuBar, HighlightSkipsSeparatorsAndStopsAtTheEnds) {
     }
 }
 
-TEST_F(MenuBar, EnterGivesTheItemCodeAndEscNoMenuItem) {
+TEST_F(MenuBar, EnterGivesTheItemAndEscNone) {
     struct Case {
         std::vector<Byte> scans;
         Byte key;
-        Byte code;
+        MenuItem item;
     };
     const Case cases[] = {
-        {{}, KeyEnter, 0},
-        {{}, KeyEsc, NoMenuItem},
-        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, 5},
-        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, 7},
-        {{Scan::Right, Scan::Up}, KeyEnter, 14},
-        {{Scan::Left, Scan::Down}, KeyEsc, NoMenuItem},
-        {{Scan::Left, Scan::Down, Scan::Down}, KeyEnter, 38},
-        {{Scan::Left, Scan::Left, Scan::Down}, KeyEnter, 32},
-        {{Scan::Left, Scan::Left, Scan::Down, Scan::Down}, KeyEnter, UndoMenuItem},
-        {{Scan::Left, Scan::Left, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, RedoMenuItem},
+        {{}, KeyEnter, MenuItem::NewProject},
+        {{}, KeyEsc, MenuItem::None},
+        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, MenuItem::Export},
+        {{Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down},
+         KeyEnter,
+         MenuItem::LoadPicture},
+        {{Scan::Right, Scan::Up}, KeyEnter, MenuItem::PreviousPage},
+        {{Scan::Left, Scan::Down}, KeyEsc, MenuItem::None},
+        {{Scan::Left, Scan::Down, Scan::Down}, KeyEnter, MenuItem::BlinkOn},
+        {{Scan::Left, Scan::Left, Scan::Down}, KeyEnter, MenuItem::PickCharacter},
+        {{Scan::Left, Scan::Left, Scan::Down, Scan::Down}, KeyEnter, MenuItem::Undo},
+        {{Scan::Left, Scan::Left, Scan::Down, Scan::Down, Scan::Down}, KeyEnter, MenuItem::Redo},
     };
     for (const Case& c : cases) {
         Fresh();
         Script(c.scans);
         backend->Key(c.key);
-        EXPECT_EQ(Run(), std::optional<Byte>(c.code));
+        EXPECT_EQ(Run(), std::optional<MenuItem>(c.item));
     }
 }
 
@@ -185,7 +187,7 @@ TEST_F(MenuBar, RemembersTheChosenItemAndTheLastMenu) {
     Script({Scan::Right, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down, Scan::Down,
             Scan::Down});
     backend->Key(KeyEnter);
-    ASSERT_EQ(Run(), std::optional<Byte>(24));
+    ASSERT_EQ(Run(), std::optional<MenuItem>(MenuItem::RemovePage));
     ASSERT_FALSE(Run());  // opens on Seite, the menu open last
     EXPECT_EQ(LastMenu, 1);
     EXPECT_EQ(Highlighted(), "Seite entfernen");
@@ -193,7 +195,7 @@ TEST_F(MenuBar, RemembersTheChosenItemAndTheLastMenu) {
     Fresh();
     Script({Scan::Right, Scan::Down, Scan::Left, Scan::Left, Scan::Down});
     backend->Key(KeyEsc);
-    ASSERT_EQ(Run(), std::optional<Byte>(NoMenuItem));
+    ASSERT_EQ(Run(), std::optional<MenuItem>(MenuItem::None));
     EXPECT_EQ(LastMenu, 3);
     Script({Scan::Right, Scan::Right});
     ASSERT_FALSE(Run());
@@ -202,7 +204,7 @@ TEST_F(MenuBar, RemembersTheChosenItemAndTheLastMenu) {
     // Start-up brings the first menu and the first items back.
     InitMenuBar();
     EXPECT_EQ(LastMenu, 0);
-    EXPECT_EQ(MenuLayout[1].RememberedItem, 15);
+    EXPECT_EQ(MenuLayout[1].RememberedItem, MenuItem::NextPage);
 }
 
 TEST_F(MenuBar, EscPutsBackEveryCellAndTheDrawingAttribute) {
@@ -215,7 +217,7 @@ TEST_F(MenuBar, EscPutsBackEveryCellAndTheDrawingAttribute) {
     Script({Scan::Right, Scan::Down, Scan::Down, Scan::Right, Scan::Right, Scan::Down, Scan::Left,
             Scan::Left, Scan::Left});
     backend->Key(KeyEsc);
-    ASSERT_EQ(Run(), std::optional<Byte>(NoMenuItem));
+    ASSERT_EQ(Run(), std::optional<MenuItem>(MenuItem::None));
     EXPECT_EQ(TextScreen(), before);
     EXPECT_EQ(DrawAttr, 0x1E);
     EXPECT_EQ(CursorStartLine(), 5);  // the editing cursor again (insert mode)
@@ -224,16 +226,28 @@ TEST_F(MenuBar, EscPutsBackEveryCellAndTheDrawingAttribute) {
 TEST_F(MenuBar, ItemTextsAndSeparators) {
     int separators = 0;
     for (int code = 0; code < MenuItemCount; ++code) {
-        EXPECT_LE(MenuItems[code].size(), 35u);
-        if (IsMenuSeparator(code)) ++separators;
+        const MenuItem item = static_cast<MenuItem>(code);
+        EXPECT_FALSE(MenuItemText(item).empty()) << code;
+        EXPECT_LE(MenuItemText(item).size(), 35u);
+        if (IsMenuSeparator(item)) ++separators;
     }
-    EXPECT_EQ(separators, 9);
-    for (int code : {6, 8, 11, 19, 22, 26, 28, 31, 36}) EXPECT_TRUE(IsMenuSeparator(code));
-    EXPECT_EQ(MenuItems[5], "exportieren ...");
-    EXPECT_EQ(MenuItems[13], "Programmende");
-    EXPECT_EQ(MenuItems[33], std::string("Linienpinsel \xC4\xC4\xC4\xC4"));
-    EXPECT_EQ(MenuItems[34], std::string("Linienpinsel \xCD\xCD\xCD\xCD"));
-    EXPECT_EQ(MenuItems[2], "hinzuf\x81gen");
+    EXPECT_EQ(separators, 10);
+    // Every pull-down begins and ends with an item, and no two separators touch.
+    for (const MenuLayoutRow& L : MenuLayout) {
+        EXPECT_FALSE(IsMenuSeparator(L.FirstItem));
+        EXPECT_FALSE(IsMenuSeparator(L.LastItem));
+        for (int i = static_cast<int>(L.FirstItem); i < static_cast<int>(L.LastItem); ++i)
+            EXPECT_FALSE(IsMenuSeparator(static_cast<MenuItem>(i)) &&
+                         IsMenuSeparator(static_cast<MenuItem>(i + 1)));
+    }
+    EXPECT_EQ(MenuItemText(MenuItem::Export), "exportieren ...");
+    EXPECT_EQ(MenuItemText(MenuItem::EndProgram), "Programmende");
+    EXPECT_EQ(MenuItemText(MenuItem::SingleLineBrush),
+              std::string("Linienpinsel \xC4\xC4\xC4\xC4"));
+    EXPECT_EQ(MenuItemText(MenuItem::DoubleLineBrush),
+              std::string("Linienpinsel \xCD\xCD\xCD\xCD"));
+    EXPECT_EQ(MenuItemText(MenuItem::AddProject), "hinzuf\x81gen");
+    EXPECT_FALSE(IsMenuSeparator(MenuItem::None));
 }
 
 }  // namespace
