@@ -18,6 +18,6 @@ void EndProgram() {
     DrawAttr = 15;
     SetOutputArea(1, 1, ScreenCols, ScreenRows);
     ClearOutputArea();
-    SetCursorShape(3);
+    SetCursorShape(CursorShape::Low);
     Halt(0);
 }

@@ -36,7 +36,7 @@ void WriteLine(int row, std::string_view label, long number, std::string_view un
 }  // namespace
 
 void ShowInfo() {
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     Window w = OpenWindow(14, 2, 53, 23, " Information ", 2, 0x70);
     SelectWindow(w);
     WriteAt(2, 2, "Programm zur Erstellung von Präsentationssystemen"_cp);
@@ -74,5 +74,5 @@ void ShowInfo() {
 
     for (Byte k = 0; k != KeyEnter && k != KeyEsc;) k = ReadKey();
     CloseWindow(w);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
 }

@@ -24,8 +24,8 @@
 void InitPresenter() {
     InitProgramState();
     CheckVideoMode();
-    SetCursorShape(0);         // insert mode at start
-    InitMenuBar();             // the first opening starts with Projekt
+    SetCursorShape(CursorShape::Editing);  // insert mode at start
+    InitMenuBar();                         // the first opening starts with Projekt
     InitMelody();              // the background melody player is idle (MelodyActive = false)
     InitShow(EndProgram);      // a show that ends the program asks the closing questions
     SetCtrlBreakCheck(false);  // Ctrl-Break does not end presenter

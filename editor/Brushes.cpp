@@ -86,7 +86,7 @@ void AddPath(std::deque<int>& steps, int col, int row) {
 // pass, so that the Shift states count for every cell as they do for the keys.
 void RunBrush(const std::function<void()>& beforeKeys, const std::function<void(int)>& onArrow,
               const std::function<void()>& afterKeys, const std::function<void()>& onJump) {
-    SetCursorShape(1);
+    SetCursorShape(CursorShape::Block);
     int lastKey = -1;       // none yet
     std::deque<int> steps;  // arrow steps of a drag still to go
     bool dragging = false;
@@ -105,7 +105,7 @@ void RunBrush(const std::function<void()>& beforeKeys, const std::function<void(
                     SaveProject(false);
                 } else if (scan == Scan::F4) {
                     ColourPalette();
-                    SetCursorShape(1);
+                    SetCursorShape(CursorShape::Block);
                 } else if (int d = DirectionOf(scan)) {
                     onArrow(d);
                 } else if (scan == Scan::Input) {
@@ -128,7 +128,7 @@ void RunBrush(const std::function<void()>& beforeKeys, const std::function<void(
         // The brush paints again only after a key, a step of a drag or a change of Shift.
         if (!keyWaiting && !stepping) WaitForInput();
     }
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void InitCharPicker() {
 }
 
 bool PickChar(std::string_view title, Byte& ch) {
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     Window w = OpenWindow(7, 3, 67, 19, " " + std::string(title) + " ", 2, PickerAttr);
     SelectWindow(w);
     for (int r = 0; r < 8; ++r)
@@ -62,6 +62,6 @@ bool PickChar(std::string_view title, Byte& ch) {
     // 0 and 255 show as blanks on the page anyway; they are handed out as real blanks.
     ch = static_cast<Byte>(code == 0 || code == 255 ? 32 : code);
     CloseWindow(w);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
     return chosen;
 }

@@ -59,7 +59,7 @@ void ColourPalette() {
     int bg = (DrawAttr & 0x7F) >> 4;  // blink is not a colour
     if (State.KeepBackground) bg = KeepRow;
 
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     Window w = OpenWindow(20, 1, 39, 25, " Farbpalette ", 2, PaletteAttr);
     SelectWindow(w);
     DrawGrid();
@@ -87,13 +87,13 @@ void ColourPalette() {
                             "Ändern mit [ESC]"_cp, "Weiter mit [<─┘]"_cp))
                 k = 0;
             SelectWindow(w);
-            SetCursorShape(4);
+            SetCursorShape(CursorShape::Hidden);
         }
     } while (k != KeyEnter && k != KeyEsc);
 
     // Closing first: the window gives back the DrawAttr of its opening.
     CloseWindow(w);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
     if (k != KeyEnter) return;
     DrawAttr = static_cast<Byte>((DrawAttr & 0x70) | fg);
     State.KeepBackground = bg == KeepRow;

@@ -167,7 +167,7 @@ void DeleteKey() {
 
 void InsertKey() {
     State.OverwriteMode = !State.OverwriteMode;
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
 }
 
 void CursorLeft() {

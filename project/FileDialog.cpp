@@ -76,7 +76,7 @@ Outcome RunListing() {
     DirPath = CurrentDirPath();
     std::vector<FileEntry> list = ListDirectory(DirPath);
     const int count = static_cast<int>(list.size());
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     int rows = count == 0 ? 1 : (count - 1) / Columns + 1;
     if (rows > MaxRows) rows = MaxRows;
     Window w = OpenWindow(5, 4, 72, rows + 2, "", 2, 0x70);
@@ -142,7 +142,7 @@ Outcome RunListing() {
         }
     }
     CloseWindow(w);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
     return outcome;
 }
 

@@ -18,7 +18,7 @@ void LoadPicture() {
         }
         SetTextMode();
         ShowPage(State.CurrentPage);
-        SetCursorShape(0);
+        SetCursorShape(CursorShape::Editing);
     } else {
         ShowPage(State.CurrentPage);
     }

@@ -55,7 +55,7 @@ void GiveUpAutoRun() {
 }
 
 Window OpenProgressWindow(int col, int width, std::string_view title) {
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     Window w = OpenWindow(col, 11, width, 3, title, 2, 0x70);
     SelectWindow(w);
     return w;
@@ -291,7 +291,7 @@ bool LoadProject(bool replace) {
         file.Close();
         State.ProjectFileName = previous;
         if (State.PageCount > 0) ShowPage(State.CurrentPage);
-        SetCursorShape(0);
+        SetCursorShape(CursorShape::Editing);
         return false;
     }
     Window progress = OpenProgressWindow(30, 16, " Laden ");
@@ -337,7 +337,7 @@ bool LoadProject(bool replace) {
     ShowPage(State.CurrentPage);
     workWhileReading = -1;  // the screen shows the current page again
     for (const std::string& notice : art.Notices) MessageBox(notice, "", GoOnHint);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
     if (replace && read && !State.AutoRun) OfferRecoveryFile();
     return read;
 }
@@ -365,7 +365,7 @@ void OfferRecoveryFile() {
             IoResult();
         }
     }
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
 }
 
 bool SaveProject(bool askName) {
@@ -439,7 +439,7 @@ bool SaveProject(bool askName) {
     }
     Delay(1000);
     CloseWindow(progress);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
     return written;
 }
 

@@ -161,7 +161,7 @@ CountedString Spaces(int n) {
 void ShowTextWindow(TextWindowLines lines, int lastLine) {
     std::size_t maxLen = 0;
     for (int i = 0; i <= lastLine; ++i) maxLen = std::max(maxLen, lines[i].size());
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     int width = static_cast<int>(maxLen) + 4;
     int height = lastLine + 2;
     Window w = OpenWindow(40 - width / 2, 13 - height / 2, width, height, lines[0], 2, 0x70);
@@ -182,7 +182,7 @@ void ShowTextWindow(TextWindowLines lines, int lastLine) {
         if (k == KeyEnter || k == KeyEsc) break;
     }
     CloseWindow(w);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
 }
 
 void EditJumpData() {

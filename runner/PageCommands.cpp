@@ -85,7 +85,7 @@ void TestPageCommands() {
             if (ShowBmp(argument)) {
                 WaitForEsc();
                 SetTextMode();
-                SetCursorShape(4);
+                SetCursorShape(CursorShape::Hidden);
             }
             ShowPage(State.CurrentPage);
             break;
@@ -100,17 +100,17 @@ void TestPageCommands() {
         case NoCommand:
             break;
     }
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
 }
 
 bool RunProgram(const CountedString& path) {
-    SetCursorShape(3);
+    SetCursorShape(CursorShape::Low);
     Window w = OpenWindow(1, 1, 80, 25, " Programm ", 0, 7);
     SelectWindow(w);
     PresentScreen();
     int status = ExecuteProgram(path);
     CloseWindow(w);
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     if (status == 0) return true;
     std::string_view reason = status == 2   ? "(falscher Dateiname oder Pfad)!"
                               : status == 8 ? "(Speichermangel)!"

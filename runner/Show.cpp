@@ -33,14 +33,14 @@ struct ShowState {
 
 void ShowEnded(std::string_view message, std::string_view leftHint) {
     MessageBox(message, leftHint, "Weiter mit [<─┘]"_cp);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
 }
 
 // Back from a picture to the text of its page.
 void LeavePicture(ShowState& s) {
     if (!s.PictureShown) return;
     SetTextMode();
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     ShowPage(State.CurrentPage);
     s.PictureShown = false;
 }
@@ -99,7 +99,7 @@ void AnswerEndRequest(ShowState& s) {
     LeavePicture(s);
     SetMelody("");
     EndProgram();
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     s.AskedMs += ClockMs() - asked;
 }
 
@@ -136,7 +136,7 @@ void RunShow(int startPage) {
     }
     StorePage(State.CurrentPage);
     ShowState s;
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     s.Target = static_cast<JumpTarget>(startPage);
     bool byTimer = false;             // the page was reached because a timer ran out ...
     std::uint64_t timerRanOutAt = 0;  // ... at this moment
@@ -148,7 +148,7 @@ void RunShow(int startPage) {
             s = ShowState{};
             s.Target = 1;
             byTimer = false;
-            SetCursorShape(4);
+            SetCursorShape(CursorShape::Hidden);
             continue;
         }
         // The steps of a timer are counted against the clock, so that the time the looks at

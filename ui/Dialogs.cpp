@@ -69,7 +69,7 @@ bool MessageBox(std::string_view message, std::string_view leftHint, std::string
     // A box wider than the screen would write outside it: a longer message is cut.
     message = message.substr(0, std::min<std::size_t>(message.size(), MaxMessageLength));
     int n = static_cast<int>(message.size());
-    SetCursorShape(4);
+    SetCursorShape(CursorShape::Hidden);
     Window w = OpenWindow(40 - (n + 3) / 2, 9, n + 4, 5, "", 2, 0x70);
     SelectWindow(w);
     // Every byte of the message takes its cell: names with control bytes show their glyphs.
@@ -80,7 +80,7 @@ bool MessageBox(std::string_view message, std::string_view leftHint, std::string
     WriteAt(n + 2 - static_cast<int>(rightHint.size()), 3, rightHint);
     bool result = WaitEnterOrEsc();
     CloseWindow(w);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
     return result;
 }
 
@@ -107,7 +107,7 @@ bool InputBox(std::string_view title, std::string_view prompt, int maxLength, Co
     const CountedString initial = text;
     int pos = static_cast<int>(text.size()) + 1;
     bool insert = true;
-    SetCursorShape(3);
+    SetCursorShape(CursorShape::Low);
     auto len = [&] { return static_cast<int>(text.size()); };
     auto writeFrom = [&](int from, bool trailingBlank) {
         WriteGlyphs(std::string_view(text).substr(static_cast<std::size_t>(from - 1)));
@@ -158,7 +158,7 @@ bool InputBox(std::string_view title, std::string_view prompt, int maxLength, Co
                     break;
                 case Scan::Ins:
                     insert = !insert;
-                    SetCursorShape(insert ? 3 : 1);
+                    SetCursorShape(insert ? CursorShape::Low : CursorShape::Block);
                     break;
                 default:
                     break;
@@ -167,6 +167,6 @@ bool InputBox(std::string_view title, std::string_view prompt, int maxLength, Co
     }
     Trim(text);
     CloseWindow(win);
-    SetCursorShape(0);
+    SetCursorShape(CursorShape::Editing);
     return result;
 }

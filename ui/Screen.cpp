@@ -71,19 +71,21 @@ void FillAttr(int col, int row, int width, int height, Byte attr) {
         for (int r = row; r < row + height; ++r) TextScreen()[CellOffset(c, r) + 1] = attr;
 }
 
-void SetCursorShape(int kind) {
-    if (kind == 0) kind = (ui.overwriteMode && *ui.overwriteMode) ? 2 : 3;
-    switch (kind) {
-        case 1:
+void SetCursorShape(CursorShape shape) {
+    if (shape == CursorShape::Editing)
+        shape = (ui.overwriteMode && *ui.overwriteMode) ? CursorShape::HalfBlock : CursorShape::Low;
+    switch (shape) {
+        case CursorShape::Block:
             SetCursorLines(0, 7);
             break;
-        case 2:
+        case CursorShape::HalfBlock:
             SetCursorLines(3, 7);
             break;
-        case 3:
+        case CursorShape::Low:
             SetCursorLines(5, 7);
             break;
-        default:
+        case CursorShape::Editing:
+        case CursorShape::Hidden:
             SetCursorLines(3, 0);
             break;
     }

@@ -7,7 +7,7 @@
 
 #include "platform/Types.h"
 
-// The editing cursor (kind 0) follows this flag: set at start-up to the editor's
+// The editing cursor (CursorShape::Editing) follows this flag: set at start-up to the editor's
 // overwrite mode.
 void InitScreenPrimitives(const Byte* overwriteMode);
 
@@ -21,9 +21,9 @@ void ReadCell(int col, int row, int& ch, int& attr);
 void WriteCell(int col, int row, int ch, int attr);  // a negative value keeps that byte
 void FillAttr(int col, int row, int width, int height, Byte attr);
 
-// 0 editing cursor (2 in overwrite mode, 3 in insert mode), 1 full block, 2 half block,
-// 3 low cursor, 4 hidden.
-void SetCursorShape(int kind);
+// The editing cursor is the half block in overwrite mode, the low cursor in insert mode.
+enum class CursorShape { Editing, Block, HalfBlock, Low, Hidden };
+void SetCursorShape(CursorShape shape);
 
 struct WindowRecord {
     Byte Col, Row, Width, Height;

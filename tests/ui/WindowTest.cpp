@@ -41,16 +41,17 @@ TEST_F(WindowTest, CursorShapes) {
     static Byte overwrite = 0;
     InitScreenPrimitives(&overwrite);
     struct Case {
-        int kind;
+        CursorShape shape;
         Byte overwrite;
         int start, end;
-    } cases[] = {{0, 0, 5, 7}, {0, 1, 3, 7}, {1, 0, 0, 7},
-                 {2, 0, 3, 7}, {3, 1, 5, 7}, {4, 0, 3, 0}};
+    } cases[] = {{CursorShape::Editing, 0, 5, 7}, {CursorShape::Editing, 1, 3, 7},
+                 {CursorShape::Block, 0, 0, 7},   {CursorShape::HalfBlock, 0, 3, 7},
+                 {CursorShape::Low, 1, 5, 7},     {CursorShape::Hidden, 0, 3, 0}};
     for (const Case& c : cases) {
         overwrite = c.overwrite;
-        SetCursorShape(c.kind);
-        EXPECT_EQ(CursorStartLine(), c.start) << c.kind;
-        EXPECT_EQ(CursorEndLine(), c.end) << c.kind;
+        SetCursorShape(c.shape);
+        EXPECT_EQ(CursorStartLine(), c.start) << static_cast<int>(c.shape);
+        EXPECT_EQ(CursorEndLine(), c.end) << static_cast<int>(c.shape);
     }
     InitScreenPrimitives(nullptr);
 }
