@@ -79,7 +79,7 @@ void DrawCompressed(std::span<const Byte> d, std::size_t at, CellWalk& walk) {
 void DrawXBinArt(std::span<const Byte> d, const XBinHeader& h, ArtCanvas& canvas) {
     canvas.SetRows(h.Height);
     std::size_t at = XBinHeaderSize;
-    if (h.Flags & XBinFlag::Palette) at += 48;
+    if (h.Flags & XBinFlag::Palette) at += XBinPaletteSize;
     if (h.Flags & XBinFlag::Font)
         at += static_cast<std::size_t>(h.FontHeight) * ((h.Flags & XBinFlag::Chars512) ? 512 : 256);
     if (at >= d.size()) return;

@@ -10,6 +10,7 @@
 void DrawBinArt(std::span<const Byte> data, long width, ArtCanvas& canvas);
 
 inline constexpr std::size_t XBinHeaderSize = 11;
+inline constexpr std::size_t XBinPaletteSize = 16 * 3;  // 16 colours of 6-bit red, green, blue
 namespace XBinFlag {
 inline constexpr Byte Palette = 0x01;
 inline constexpr Byte Font = 0x02;

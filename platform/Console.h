@@ -63,7 +63,8 @@ bool RightShiftHeld();
 namespace Scan {
 inline constexpr Byte F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
                       F9 = 67, F10 = 68, F11 = 133, F12 = 134, Home = 71, Up = 72, PgUp = 73,
-                      Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+                      Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
+                      ShiftTab = 15;
 }
 inline constexpr Byte KeyEnter = 13, KeyEsc = 27, KeyBackspace = 8, KeyTab = 9;
 // Ctrl with a letter gives the letter's control code (Ctrl+A 1 .. Ctrl+Z 26).

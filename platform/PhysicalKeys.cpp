@@ -188,7 +188,7 @@ BiosKey BiosKeyOf(int usage, const KeyModifiers& m, char layoutLetter) {
         case Usage::Backspace:
             return Plain(m.Ctrl ? 127 : KeyBackspace);
         case Usage::Tab:
-            return m.Shift ? Extended(15) : Plain(KeyTab);
+            return m.Shift ? Extended(Scan::ShiftTab) : Plain(KeyTab);
         case Usage::Pause:
             if (!m.Ctrl) return {};
             return {BiosKey::Plain, 3, true};  // Ctrl-Break

@@ -125,7 +125,9 @@ bool ReadPages(RecordFile& file, const Window& progress) {
     const int first = State.PageCount + 1;
     for (int n = first; !file.Eof(); ++n) {
         if (n > MaxPages) {
-            MessageBox("Mehr als 125 Seiten können nicht geladen werden!"_cp, "", GoOnHint);
+            MessageBox("Mehr als " + std::to_string(MaxPages) +
+                           " Seiten können nicht geladen werden!"_cp.str(),
+                       "", GoOnHint);
             return false;
         }
         auto page = std::make_unique<PageRecord>();

@@ -274,7 +274,7 @@ void KittyKeyEvent(KeyDecoder& d, const std::vector<std::vector<long>>& f, KeyOu
     long code = Field(f, 0, 0);
     int mods = 0, event = EventPress;
     ModsAndEvent(f, 1, mods, event);
-    if (code >= 57441 && code <= 57454) {
+    if (code >= KittyLeftShift && code <= KittyLastModifier) {
         KittyModifierKey(d, code, event, out);
         return;
     }
@@ -292,7 +292,7 @@ void KittyKeyEvent(KeyDecoder& d, const std::vector<std::vector<long>>& f, KeyOu
             return;
         case 9:
             if (mods & ModShift)
-                EmitExtended(d, out, 15, mods & ~ModShift);
+                EmitExtended(d, out, Scan::ShiftTab, mods & ~ModShift);
             else
                 EmitPlain(d, out, KeyTab, mods);
             return;
@@ -309,7 +309,7 @@ void KittyKeyEvent(KeyDecoder& d, const std::vector<std::vector<long>>& f, KeyOu
             EmitPlain(d, out, static_cast<Byte>(k.plain), mods);
         return;
     }
-    if (code >= 57344 && code <= 63743) return;  // other functional keys: nothing to type
+    if (code >= KittyFunctionalFirst && code <= KittyFunctionalLast) return;  // nothing to type
     // The text the key produces, where the terminal sends it.
     if (f.size() > 2 && Field(f, 2, 0) > 0 && !(mods & ModCtrl)) {
         for (long cp : f[2])
@@ -414,7 +414,7 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
         }
         case 'Z':
             if (CorrectHeldState(d, mods, out) && event != EventRelease)
-                EmitExtended(d, out, 15, mods & ~ModShift);
+                EmitExtended(d, out, Scan::ShiftTab, mods & ~ModShift);
             return;
         case 'a':
         case 'b':

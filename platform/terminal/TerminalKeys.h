@@ -103,6 +103,8 @@ bool DecoderAltHeld(KeyDecoder& d);
 bool DecoderLeftShiftHeld(const KeyDecoder& d);
 bool DecoderRightShiftHeld(const KeyDecoder& d);
 
-// Kitty modifier keys.
+// Kitty's modifier keys: a block of its numbers from left Shift to ISO level 5 Shift.
 inline constexpr int KittyLeftShift = 57441, KittyLeftAlt = 57443, KittyRightShift = 57447,
-                     KittyRightAlt = 57449;
+                     KittyRightAlt = 57449, KittyLastModifier = 57454;
+// Kitty numbers its other functional keys in Unicode's private use area.
+inline constexpr long KittyFunctionalFirst = 0xE000, KittyFunctionalLast = 0xF8FF;
