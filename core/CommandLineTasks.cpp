@@ -66,7 +66,7 @@ bool LoadNamedFile(const CountedString& file) {
     }
     std::vector<std::string> messages;
     const bool loaded = LoadArtAsProject(file, messages);
-    for (const std::string& m : messages) MessageBox(m, "", "Weiter mit [<─┘]"_cp);
+    for (const std::string& m : messages) Notice(m);
     if (loaded) ShowPage(State.CurrentPage);
     return loaded;
 }

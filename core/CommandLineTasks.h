@@ -11,8 +11,8 @@
 inline constexpr int TaskFailedExitCode = 1;
 
 // A project, read as a show started with it reads it, or any other file as art, which
-// becomes a new, unsaved project named like it with ".ZOK". The messages go through
-// MessageBox; false when nothing could be read (or, without a screen, when a question had
+// becomes a new, unsaved project named like it with ".ZOK". The messages are
+// notices; false when nothing could be read (or, without a screen, when a question had
 // to be answered with Esc: the file did not come in whole).
 bool LoadNamedFile(const CountedString& file);
 

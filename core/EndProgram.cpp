@@ -8,12 +8,12 @@
 #include "ui/Screen.h"
 
 void EndProgram() {
-    if (!State.ProjectSaved && !MessageBox("Das veränderte Projekt ist noch nicht gespeichert!"_cp,
-                                           "Zurück mit [Esc]"_cp, "Ende mit [<─┘]"_cp))
+    if (!State.ProjectSaved && !Ask("Das veränderte Projekt ist noch nicht gespeichert!"_cp,
+                                    "Zurück mit [Esc]"_cp, "Ende mit [<─┘]"_cp))
         return;
     // A show started from the command line ends without the second question.
-    if (!State.AutoRun && !MessageBox("Wollen Sie das Programm wirklich beenden?", "Nein mit [Esc]",
-                                      "Ja mit [<─┘]"_cp))
+    if (!State.AutoRun &&
+        !Ask("Wollen Sie das Programm wirklich beenden?", "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
         return;
     DrawAttr = 15;
     SetOutputArea(1, 1, ScreenCols, ScreenRows);

@@ -17,8 +17,7 @@ Entry AskPage(const CountedString& title, std::string_view prompt, int maxLength
     std::optional<long> n = ParsePageNumber(text);
     if (!n) return Entry::Again;
     if (*n < 1 || *n > State.PageCount + 1) {
-        bool again = MessageBox("Diese Seite existiert (noch) nicht!"_cp, "Ende mit [Esc]"_cp,
-                                " Weiter mit [<─┘]"_cp);
+        bool again = Ask("Diese Seite existiert (noch) nicht!"_cp, EndHint, " Weiter mit [<─┘]"_cp);
         return again ? Entry::Again : Entry::End;
     }
     page = *n;
@@ -64,8 +63,8 @@ void CopyPageDialog() {
         if (e == Entry::Again) continue;
         const bool isNew = n == State.PageCount + 1;
         if (!GoToPage(static_cast<Byte>(n))) continue;
-        if (!isNew && !MessageBox("Soll die Seite überschrieben werden werden?"_cp,
-                                  "Nein mit [Esc]"_cp, "Ja mit [<─┘]"_cp))
+        if (!isNew && !Ask("Soll die Seite überschrieben werden werden?"_cp, "Nein mit [Esc]"_cp,
+                           "Ja mit [<─┘]"_cp))
             return;
         Page(static_cast<int>(n)).Bytes = Page(source).Bytes;
         State.ProjectSaved = 0;  // the overwritten page is a change to be saved
@@ -76,11 +75,11 @@ void CopyPageDialog() {
 
 void RemovePage() {
     if (State.PageCount == 1) {
-        MessageBox("Die erste Seite kann nicht entfernt werden!"_cp, "", " Weiter mit [<─┘]"_cp);
+        Notice("Die erste Seite kann nicht entfernt werden!"_cp, "", " Weiter mit [<─┘]"_cp);
         return;
     }
-    if (!MessageBox("Soll die aktuelle Seite entfernt werden?"_cp, "Abbruch mit [Esc]"_cp,
-                    " Weiter mit [<─┘]"_cp))
+    if (!Ask("Soll die aktuelle Seite entfernt werden?"_cp, "Abbruch mit [Esc]"_cp,
+             " Weiter mit [<─┘]"_cp))
         return;
     // The records after the removed one move down; the removed record is released with
     // the first move, the last entry is left empty.

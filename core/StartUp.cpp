@@ -41,7 +41,7 @@ namespace {
 // The page asked for on the command line, or page 1 after a notice when there is none.
 int PageToStartOn(int page) {
     if (page >= 1 && page <= State.PageCount) return page;
-    MessageBox(NoSuchPageMessage(page), "", "Weiter mit [<─┘]"_cp);
+    Notice(NoSuchPageMessage(page));
     return 1;
 }
 

@@ -95,9 +95,7 @@ void PasteAtCursor() {
     }
     if (!copiedInside) {
         if (!read)
-            MessageBox(
-                "Kein Text vom Terminal: einfügen mit seiner Taste (meist Strg+Umschalt+V)."_cp, "",
-                "Weiter mit [<─┘]"_cp);
+            Notice("Kein Text vom Terminal: einfügen mit seiner Taste (meist Strg+Umschalt+V)."_cp);
         return;
     }
     State.ProjectSaved = 0;
@@ -138,7 +136,5 @@ void PasteText(std::string_view utf8) {
     // The cursor stands after the text, as after typing it.
     State.CursorRow = static_cast<std::int16_t>(std::min(row, ScreenRows));
     State.CursorCol = static_cast<std::int16_t>(std::min<int>(col, ScreenCols));
-    if (cut)
-        MessageBox("Der Text passt nicht ganz auf die Seite, der Rest ist abgeschnitten."_cp, "",
-                   "Weiter mit [<─┘]"_cp);
+    if (cut) Notice("Der Text passt nicht ganz auf die Seite, der Rest ist abgeschnitten."_cp);
 }

@@ -83,8 +83,8 @@ void ColourPalette() {
             }
         }
         if (k == KeyEnter && bg < KeepRow && fg == bg) {
-            if (!MessageBox("Die Farbe stimmt mit der Hintergrundfarbe überein!."_cp,
-                            "Ändern mit [ESC]"_cp, "Weiter mit [<─┘]"_cp))
+            if (!Ask("Die Farbe stimmt mit der Hintergrundfarbe überein!."_cp,
+                     "Ändern mit [ESC]"_cp, GoOnHint))
                 k = 0;
             SelectWindow(w);
             SetCursorShape(CursorShape::Hidden);
@@ -101,8 +101,8 @@ void ColourPalette() {
 }
 
 void ClearPage() {
-    if (!MessageBox("Soll die Seite mit der Hintergrundfarbe gelöscht werden?"_cp,
-                    "Nein mit [Esc]"_cp, "Ja mit [<─┘]"_cp))
+    if (!Ask("Soll die Seite mit der Hintergrundfarbe gelöscht werden?"_cp, "Nein mit [Esc]"_cp,
+             "Ja mit [<─┘]"_cp))
         return;
     State.ProjectSaved = 0;
     FillPage(' ', DrawAttr);
@@ -110,8 +110,8 @@ void ClearPage() {
 }
 
 void RecolourPage() {
-    if (!MessageBox("Soll die Seite mit der Zeichen- u. Hintergrundfarbe eingefärbt werden?"_cp,
-                    "Nein mit [Esc]"_cp, "Ja mit [<─┘]"_cp))
+    if (!Ask("Soll die Seite mit der Zeichen- u. Hintergrundfarbe eingefärbt werden?"_cp,
+             "Nein mit [Esc]"_cp, "Ja mit [<─┘]"_cp))
         return;
     FillPage(-1, DrawAttr);
     State.PageAttr = DrawAttr;

@@ -36,7 +36,7 @@ void AtRowInPageAttr(int row, LineOperation operation) {
 }
 
 void RowTooLong() {
-    MessageBox("Die Zeile ist zu lang!", "", "Weiter mit [<─┘]"_cp);
+    Notice("Die Zeile ist zu lang!");
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void MoveRowTail(int fromCol, int srcRow, int toCol, int dstRow) {
 
 bool InsertRow(int row) {
     if (LastUsedCol(ScreenRows) > 0 &&
-        !MessageBox("Seite voll, letzte Zeile löschen?"_cp, "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
+        !Ask("Seite voll, letzte Zeile löschen?"_cp, "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
         return false;
     AtRowInPageAttr(row, InsertLine);
     return true;
@@ -97,8 +97,7 @@ void PutChar(std::int16_t& col, int row, Byte ch, int step) {
 void TypeChar(Byte ch) {
     if (!State.OverwriteMode) {
         if (LastUsedCol(State.CursorRow) == ScreenCols &&
-            !MessageBox("Zeile voll, letztes Zeichen löschen?"_cp, "Nein mit [Esc]",
-                        "Ja mit [<─┘]"_cp))
+            !Ask("Zeile voll, letztes Zeichen löschen?"_cp, "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
             return;
         ShiftRowRight(State.CursorCol, State.CursorRow);
     }

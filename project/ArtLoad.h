@@ -32,6 +32,6 @@ bool AppendArtPage(const ScreenImage& screen);
 // the cursor are 1, ProjectFileName is ArtProjectName of the expanded path and ProjectSaved
 // is false (nothing is written until the user saves). Nothing is shown: `messages` gets the
 // notices for the user (a cut width, blinking backgrounds, ...), to be shown by the caller
-// (MessageBox in the editor, stderr on the command line). False, with the project
+// (a message box in the editor, stderr on the command line). False, with the project
 // untouched and the one reason in `messages`, when the file cannot be read or is no art.
 bool LoadArtAsProject(const CountedString& path, std::vector<std::string>& messages);

@@ -21,13 +21,8 @@
 
 namespace {
 
-constexpr auto GoOnHint = "Weiter mit [<─┘]"_cp;
 constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
 constexpr int NameFieldLength = 50;
-
-void Notice(std::string_view message) {
-    MessageBox(message, "", GoOnHint);
-}
 
 ScreenImage ScreenOf(const PageRecord& page) {
     ScreenImage screen;
@@ -195,11 +190,10 @@ void ExportDialog() {
     if (!InputBox(" Exportieren ", "Dateiname: ", NameFieldLength, name) || name.empty()) return;
     name = ExpandFileName(name);
     int page = State.CurrentPage;
-    if (State.PageCount > 1 &&
-        MessageBox("Alle " + std::to_string(State.PageCount) +
-                       " Seiten exportieren, je eine Datei? Sonst nur Seite " +
-                       std::to_string(State.CurrentPage) + ".",
-                   "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
+    if (State.PageCount > 1 && Ask("Alle " + std::to_string(State.PageCount) +
+                                       " Seiten exportieren, je eine Datei? Sonst nur Seite " +
+                                       std::to_string(State.CurrentPage) + ".",
+                                   "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
         page = 0;
     if (!ExportPages(name, page)) return;
     lastExtension = SplitPath(name).Ext;

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr auto AgainHint = "Nochmal mit [<─┘]"_cp;
-constexpr auto EndHint = "Ende mit [Esc]"_cp;
-constexpr auto GoOnHint = "Weiter mit [<─┘]"_cp;
 constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
 constexpr int NameFieldLength = 50;
 constexpr int NameFieldRoom = 62;  // the longest text the name box can hold on the screen
@@ -91,7 +88,7 @@ bool OpenProjectToLoad(RecordFile& file, const CountedString& previous, ArtPages
                 readable ? "Datei: " + ShortenFront(State.ProjectFileName, MessageRoom - 25) +
                                " ist kein Projekt."
                          : CannotReadMessage(State.ProjectFileName);
-            MessageBox(text, "", GoOnHint);
+            Notice(text);
             GiveUpAutoRun();
             return false;
         }
@@ -102,15 +99,14 @@ bool OpenProjectToLoad(RecordFile& file, const CountedString& previous, ArtPages
             return true;
         }
         if (line != "ZOK") {
-            if (MessageBox("Die gewählte Datei enthält kein Projekt!"_cp, EndHint, AgainHint))
-                continue;
+            if (Ask("Die gewählte Datei enthält kein Projekt!"_cp, EndHint, AgainHint)) continue;
             State.ProjectFileName = previous;
             return false;
         }
         // Read-only is enough: a show installed where nobody may write still loads.
         if (file.OpenForReading(State.ProjectFileName, ProjectRecordSize)) return true;
         IoResult();
-        if (MessageBox("Projekt kann nicht geladen werden!"_cp, EndHint, AgainHint)) continue;
+        if (Ask("Projekt kann nicht geladen werden!"_cp, EndHint, AgainHint)) continue;
         if (State.AutoRun)
             GiveUpAutoRun();
         else
@@ -125,22 +121,21 @@ bool ReadPages(RecordFile& file, const Window& progress) {
     const int first = State.PageCount + 1;
     for (int n = first; !file.Eof(); ++n) {
         if (n > MaxPages) {
-            MessageBox("Mehr als " + std::to_string(MaxPages) +
-                           " Seiten können nicht geladen werden!"_cp.str(),
-                       "", GoOnHint);
+            Notice("Mehr als " + std::to_string(MaxPages) +
+                   " Seiten können nicht geladen werden!"_cp.str());
             return false;
         }
         auto page = std::make_unique<PageRecord>();
         for (;;) {
             ShowProgress(progress, " Seite: ", n);
             if (FreeMemory() < MinFreeMemory) {
-                MessageBox("Es gibt nicht genügend freien Speicher!"_cp, "", GoOnHint);
+                Notice("Es gibt nicht genügend freien Speicher!"_cp);
                 return false;
             }
             file.Seek(n - first);
             if (file.Read(page->Bytes.data())) break;
             IoResult();
-            if (!MessageBox("Es gibt Probleme beim Laden von Disk!"_cp, EndHint, AgainHint))
+            if (!Ask("Es gibt Probleme beim Laden von Disk!"_cp, EndHint, AgainHint))
                 return false;  // this page is not part of the project
         }
         State.PageTable[static_cast<std::size_t>(n)] = std::move(page);
@@ -154,7 +149,7 @@ void AddArtPages(ArtPages& art, const Window& progress) {
     for (const ScreenImage& screen : art.Pages) {
         ShowProgress(progress, " Seite: ", State.PageCount + 1);
         if (FreeMemory() < MinFreeMemory) {
-            MessageBox("Es gibt nicht genügend freien Speicher!"_cp, "", GoOnHint);
+            Notice("Es gibt nicht genügend freien Speicher!"_cp);
             return;
         }
         if (!AppendArtPage(screen)) {
@@ -233,7 +228,7 @@ void LoadRecoveryFile(const CountedString& recovery) {
     RecordFile file;
     if (!file.OpenForReading(recovery, ProjectRecordSize)) {
         IoResult();
-        MessageBox("Projekt kann nicht geladen werden!"_cp, "", GoOnHint);
+        Notice("Projekt kann nicht geladen werden!"_cp);
         return;
     }
     Window progress = OpenProgressWindow(30, 16, " Laden ");
@@ -270,7 +265,7 @@ void InitProjectFiles() {
 
 void NewProject() {
     if (!State.ProjectSaved &&
-        !MessageBox("Das sichtbare Projekt wird überschrieben!"_cp, EndHint, GoOnHint))
+        !Ask("Das sichtbare Projekt wird überschrieben!"_cp, EndHint, GoOnHint))
         return;
     ReleasePages();
     State.ProjectFileName = ExpandFileName("Neu.ZOK");
@@ -289,7 +284,7 @@ bool LoadProject(bool replace) {
     bool isArt = false;
     if (!OpenProjectToLoad(file, previous, art, isArt)) return false;
     if (replace && !State.ProjectSaved &&
-        !MessageBox("Das sichtbare Projekt wird beim Laden überschrieben!"_cp, EndHint, GoOnHint)) {
+        !Ask("Das sichtbare Projekt wird beim Laden überschrieben!"_cp, EndHint, GoOnHint)) {
         file.Close();
         State.ProjectFileName = previous;
         if (State.PageCount > 0) ShowPage(State.CurrentPage);
@@ -338,7 +333,7 @@ bool LoadProject(bool replace) {
     if (State.AutoRun) State.ProjectFileName = ExpandFileName(State.ProjectFileName);
     ShowPage(State.CurrentPage);
     workWhileReading = -1;  // the screen shows the current page again
-    for (const std::string& notice : art.Notices) MessageBox(notice, "", GoOnHint);
+    for (const std::string& notice : art.Notices) Notice(notice);
     SetCursorShape(CursorShape::Editing);
     if (replace && read && !State.AutoRun) OfferRecoveryFile();
     return read;
@@ -353,16 +348,16 @@ void OfferRecoveryFile() {
         if (!ReadFirstLine(recovery, line) || line != "ZOK") continue;
         if (SameBytes(recovery, State.ProjectFileName)) continue;
         const CountedString name = SplitPath(recovery).Name + SplitPath(recovery).Ext;
-        if (MessageBox("Ungespeicherte Änderungen in "_cp.str() + ShortenFront(name, 30) +
-                           " gefunden. Laden?",
-                       "Nein mit [Esc]", "Laden mit [<─┘]"_cp)) {
+        if (Ask("Ungespeicherte Änderungen in "_cp.str() + ShortenFront(name, 30) +
+                    " gefunden. Laden?",
+                "Nein mit [Esc]", "Laden mit [<─┘]"_cp)) {
             LoadRecoveryFile(recovery);
-            SetCursorShape(0);
+            SetCursorShape(CursorShape::Editing);
             return;
         }
-        if (MessageBox("Die Sicherung " + ShortenFront(name, 28) +
-                           " löschen oder für später behalten?"_cp.str(),
-                       "Behalten mit [Esc]", "Löschen mit [<─┘]"_cp)) {
+        if (Ask("Die Sicherung " + ShortenFront(name, 28) +
+                    " löschen oder für später behalten?"_cp.str(),
+                "Behalten mit [Esc]", "Löschen mit [<─┘]"_cp)) {
             EraseFile(recovery);
             IoResult();
         }
@@ -391,15 +386,15 @@ bool SaveProject(bool askName) {
                 "Projekt ist schreibgeschützt und kann nicht gespeichert werden!"_cp;
             constexpr std::string_view FolderText =
                 "Der Ordner erlaubt kein Schreiben: Projekt nicht gespeichert!";
-            if (!MessageBox(readOnly ? std::string_view(ReadOnlyText) : FolderText, EndHint,
-                            "Speichern unter mit [<─┘]"_cp)) {
+            if (!Ask(readOnly ? std::string_view(ReadOnlyText) : FolderText, EndHint,
+                     "Speichern unter mit [<─┘]"_cp)) {
                 State.ProjectFileName = previous;
                 return false;
             }
             askName = true;
             continue;
         }
-        if (!MessageBox("Projekt kann nicht gespeichert werden!"_cp, EndHint, AgainHint)) {
+        if (!Ask("Projekt kann nicht gespeichert werden!"_cp, EndHint, AgainHint)) {
             State.ProjectFileName = previous;
             return false;
         }
@@ -419,7 +414,7 @@ bool SaveProject(bool askName) {
             ++i;
             continue;
         }
-        if (!MessageBox("Es gibt Probleme beim Speichern auf Disk!"_cp, EndHint, AgainHint)) break;
+        if (!Ask("Es gibt Probleme beim Speichern auf Disk!"_cp, EndHint, AgainHint)) break;
         if (!file.IsOpen()) {
             // The last step failed: a sync that failed once proves nothing, so write it all.
             if (!file.Begin(State.ProjectFileName)) IoResult();

@@ -21,16 +21,13 @@ enum class Source { None, Text, Art };
 Source OpenToImport(TextFile& file, ArtPages& art) {
     for (;;) {
         if (!ChooseFile()) return Source::None;
-        if (!MessageBox("Die aktuelle Seite wird beim Import überschrieben!"_cp, "Ende mit [Esc]",
-                        "Weiter mit [<─┘]"_cp))
+        if (!Ask("Die aktuelle Seite wird beim Import überschrieben!"_cp, EndHint, GoOnHint))
             return Source::None;
         CountedString notArt;
         if (ReadArtFile(State.ProjectFileName, art, notArt)) return Source::Art;
         if (file.OpenForReading(State.ProjectFileName)) return Source::Text;
         IoResult();
-        if (!MessageBox("Projekt kann nicht geladen werden!"_cp, "Ende mit [Esc]",
-                        "Nochmal mit [<─┘]"_cp))
-            return Source::None;
+        if (!Ask("Projekt kann nicht geladen werden!"_cp, EndHint, AgainHint)) return Source::None;
     }
 }
 
@@ -59,9 +56,7 @@ void ImportText() {
         for (int row = 1; row <= ScreenRows && !file.Eof();) {
             CountedString line = file.ReadLine(LineRoom);
             if (IoResult() != 0) {
-                if (!MessageBox("Es gibt Probleme beim Laden von Disk!"_cp, "Ende mit [Esc]",
-                                "Nochmal mit [<─┘]"_cp))
-                    break;
+                if (!Ask("Es gibt Probleme beim Laden von Disk!"_cp, EndHint, AgainHint)) break;
                 continue;
             }
             GotoXY(1, row);
@@ -79,9 +74,8 @@ void ImportText() {
     // Told with the project's own name back, so that nothing saved meanwhile takes the art's.
     // Only the first page's rows are taken: how many the art has, and where all of them go.
     for (const std::string& notice : art.Notices)
-        if (notice != ArtNotice::TooManyPages) MessageBox(notice, "", "Weiter mit [<─┘]"_cp);
+        if (notice != ArtNotice::TooManyPages) Notice(notice);
     if (source == Source::Art && art.Rows > ScreenRows)
-        MessageBox("Nur die ersten 25 von " + std::to_string(art.Rows) +
-                       std::string(" Zeilen übernommen; alle: Projekt / hinzufügen"_cp),
-                   "", "Weiter mit [<─┘]"_cp);
+        Notice("Nur die ersten 25 von " + std::to_string(art.Rows) +
+               std::string(" Zeilen übernommen; alle: Projekt / hinzufügen"_cp));
 }

@@ -23,10 +23,6 @@ unsigned Le16(const BmpHeader& h, std::size_t at) {
     return h[at] | h[at + 1] << 8;
 }
 
-void Notice(std::string_view message) {
-    MessageBox(message, "", "Weiter mit [<─┘]"_cp);
-}
-
 // A message line holds at most 76 characters; a longer path keeps its end.
 constexpr std::size_t LongestMessage = 76;
 
@@ -81,8 +77,8 @@ BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours) {
             Le32(header, BmpLayout::Width) != GraphicsWidth ||
             Le32(header, BmpLayout::Height) != GraphicsHeight ||
             Le32(header, BmpLayout::Compression) != 0) {
-            MessageBox("Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor!",
-                       "(nur 640x480 Pixel mit 16 oder 2 Farben)", "Weiter mit [<─┘]"_cp);
+            Notice("Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor!",
+                   "(nur 640x480 Pixel mit 16 oder 2 Farben)");
             return BmpRead::Refused;
         }
     }

@@ -115,7 +115,7 @@ bool RunProgram(const CountedString& path) {
     std::string_view reason = status == 2   ? "(falscher Dateiname oder Pfad)!"
                               : status == 8 ? "(Speichermangel)!"
                                             : "!";
-    MessageBox("Programm konnte nicht gestartet werden " + std::string(reason), "",
-               " Weiter mit [<─┘]"_cp);
+    Notice("Programm konnte nicht gestartet werden " + std::string(reason), "",
+           " Weiter mit [<─┘]"_cp);
     return false;
 }

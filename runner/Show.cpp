@@ -31,8 +31,8 @@ struct ShowState {
     std::uint64_t AskedMs = 0;  // spent with the closing questions: not the page's time
 };
 
-void ShowEnded(std::string_view message, std::string_view leftHint) {
-    MessageBox(message, leftHint, "Weiter mit [<─┘]"_cp);
+void ShowEnded(std::string_view message, std::string_view secondLine) {
+    Notice(message, secondLine);
     SetCursorShape(CursorShape::Editing);
 }
 
@@ -132,7 +132,7 @@ void RunShow(int startPage) {
     if (!State.AutoRun && startPage >= 1) {
         std::string_view message = startPage == 1 ? "Der Ablauf des Projekts wird gestartet."
                                                   : "Der Ablauf des Projekts wird fortgesetzt.";
-        if (!MessageBox(message, "Abbruch mit [Esc]", "Weiter mit [<─┘]"_cp)) return;
+        if (!Ask(message, "Abbruch mit [Esc]", GoOnHint)) return;
     }
     StorePage(State.CurrentPage);
     ShowState s;

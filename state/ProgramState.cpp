@@ -67,11 +67,11 @@ void MakeBlankPage(PageRecord& page, int number, Byte attr) {
 
 bool AddPage() {
     if (FreeMemory() <= MinFreeMemory - 1 || State.PageCount >= MaxPages) {
-        MessageBox("Es kann kein weiteres Bild angefügt werden!"_cp, "", " Weiter mit [<─┘]"_cp);
+        Notice("Es kann kein weiteres Bild angefügt werden!"_cp, "", " Weiter mit [<─┘]"_cp);
         return false;
     }
-    if (State.PageCount > 0 && !MessageBox("Soll ein weiteres Bild angefügt werden?"_cp,
-                                           "Nein mit [Esc]"_cp, " Ja mit [<─┘]"_cp))
+    if (State.PageCount > 0 &&
+        !Ask("Soll ein weiteres Bild angefügt werden?"_cp, "Nein mit [Esc]"_cp, " Ja mit [<─┘]"_cp))
         return false;
     State.PageCount = static_cast<Byte>(State.PageCount + 1);
     auto page = std::make_unique<PageRecord>();

@@ -56,14 +56,16 @@ int DeclinedQuestions() {
     return declined;
 }
 
-bool MessageBox(std::string_view message, std::string_view leftHint, std::string_view rightHint) {
+namespace {
+
+bool MessageBox(bool question, std::string_view message, std::string_view leftHint,
+                std::string_view rightHint) {
     if (toStderr) {
         std::string line = "presenter: " + cp437::ToUtf8(message);
-        if (!leftHint.empty() && leftHint.find("Esc") == std::string_view::npos)
-            line += " " + cp437::ToUtf8(leftHint);  // a second line of the message
+        if (!question && !leftHint.empty())
+            line += " " + cp437::ToUtf8(leftHint);  // the second line of the message
         std::fprintf(stderr, "%s\n", line.c_str());
-        // A question has an answer for Esc as its left hint; a notice has none.
-        if (leftHint.find("Esc") != std::string_view::npos) ++declined;
+        if (question) ++declined;
         return false;
     }
     // A box wider than the screen would write outside it: a longer message is cut.
@@ -82,6 +84,16 @@ bool MessageBox(std::string_view message, std::string_view leftHint, std::string
     CloseWindow(w);
     SetCursorShape(CursorShape::Editing);
     return result;
+}
+
+}  // namespace
+
+bool Ask(std::string_view message, std::string_view escHint, std::string_view enterHint) {
+    return MessageBox(true, message, escHint, enterHint);
+}
+
+void Notice(std::string_view message, std::string_view secondLine, std::string_view enterHint) {
+    MessageBox(false, message, secondLine, enterHint);
 }
 
 bool InputBox(std::string_view title, std::string_view prompt, int maxLength, CountedString& text) {

@@ -1,13 +1,25 @@
-// The two modal dialogs: a message with two key hints (Enter or Esc), and a one-line
-// text field.
+// The two modal dialogs: a message box, a question or a notice, with its key hints on the
+// left and the right; and a one-line text field.
 #pragma once
 
 #include <string_view>
 
+#include "platform/Cp437.h"
 #include "platform/Types.h"
 
-// True for Enter, false for Esc. The box is sized by the message.
-bool MessageBox(std::string_view message, std::string_view leftHint, std::string_view rightHint);
+// The hints the boxes share.
+inline constexpr auto GoOnHint = "Weiter mit [<─┘]"_cp;
+inline constexpr auto AgainHint = "Nochmal mit [<─┘]"_cp;
+inline constexpr auto EndHint = "Ende mit [Esc]"_cp;
+
+// A question: true for Enter, false for Esc. The left hint names the answer of Esc
+// ("Nein mit [Esc]"), the right one that of Enter ("Ja mit [<─┘]"). The box is sized by the
+// message.
+bool Ask(std::string_view message, std::string_view escHint, std::string_view enterHint);
+// A notice, closed with Enter or Esc. A second line of the message, where there is one,
+// stands where a question has its hint for Esc.
+void Notice(std::string_view message, std::string_view secondLine = "",
+            std::string_view enterHint = GoOnHint);
 
 // A kiosk has nobody to answer: every message closes by itself after ms without Enter or
 // Esc, as with Esc. 0: messages wait for a key (the default).

@@ -1,4 +1,5 @@
-// MessageBox geometry and keys, InputBox editing.
+// Message boxes (questions and notices): geometry, keys and the way without a screen;
+// InputBox editing.
 #include <gtest/gtest.h>
 
 #include "platform/Console.h"
@@ -14,7 +15,7 @@ TEST(MessageBoxTest, GeometryTextsAndRestoredScreen) {
     b.Key('x', 100).Ext(Scan::F1, 100).Key(KeyEnter, 200);
     ScreenImage before = TextScreen();
     DrawAttr = 0x1E;
-    EXPECT_TRUE(MessageBox("Die Zeile ist zu lang!", "", "Weiter mit [<─┘]"_cp));
+    Notice("Die Zeile ist zu lang!");
     ASSERT_FALSE(b.seenAtKey.empty());
     const ScreenImage& seen = b.seenAtKey[0];  // the box as the first key found it
     auto at = [&](int c, int r) { return seen[CellOffset(c, r)]; };
@@ -33,10 +34,28 @@ TEST(MessageBoxTest, GeometryTextsAndRestoredScreen) {
     EXPECT_EQ(DrawAttr, 0x1E);
 }
 
-TEST(MessageBoxTest, EscGivesFalseAndOtherKeysAreSkipped) {
-    FreshHeadless().Keys("ab ").Ext(Scan::Down).Key(KeyEsc);
-    EXPECT_FALSE(MessageBox("Frage?", "Nein mit [Esc]", "Ja"));
+TEST(MessageBoxTest, EscGivesFalseEnterTrueAndOtherKeysAreSkipped) {
+    FreshHeadless().Keys("ab ").Ext(Scan::Down).Key(KeyEsc).Key('y').Key(KeyEnter);
+    EXPECT_FALSE(Ask("Frage?", "Nein mit [Esc]", "Ja"));
     EXPECT_EQ(CursorStartLine(), 5);  // the editing cursor again (insert mode)
+    EXPECT_TRUE(Ask("Frage?", "Nein mit [Esc]", "Ja"));
+}
+
+TEST(MessageBoxTest, WithoutAScreenQuestionsAreDeclinedAndNoticesWrittenWithTheirSecondLine) {
+    FreshHeadless();
+    SendMessagesToStderr(true);
+    testing::internal::CaptureStderr();
+    Notice("Eins", "zwei");
+    // The kind decides, not the words of a hint.
+    EXPECT_FALSE(Ask("Frage?",
+                     "Zur\x81"
+                     "ck mit [ESC]",
+                     "Ja"));
+    Notice("Drei", "", "Weiter mit Esc");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(DeclinedQuestions(), 1);
+    SendMessagesToStderr(false);
+    EXPECT_EQ(err, "presenter: Eins zwei\npresenter: Frage?\npresenter: Drei\n");
 }
 
 struct InputCase {
@@ -103,7 +122,7 @@ TEST(DialogLimitsTest, BoxesNeverReachBeyondTheScreen) {
     HeadlessBackend& b = FreshHeadless();
     b.Key(KeyEnter).Key(KeyEnter);
     ScreenImage before = TextScreen();
-    EXPECT_TRUE(MessageBox(std::string(120, 'm'), "", "Weiter"));
+    Notice(std::string(120, 'm'), "", "Weiter");
     CountedString text(100, 't');
     EXPECT_TRUE(InputBox("", "Name: ", 100, text));
     EXPECT_EQ(text.size(), 73u - 6u);
@@ -122,7 +141,7 @@ TEST(DialogGlyphTest, ControlBytesOfNamesAndJumpDataAreShownAsGlyphsInTheirCells
     const std::string name =
         "Datei a\nb\x07"
         "c\bd\re.ZOK";
-    EXPECT_TRUE(MessageBox(name, "", "Weiter"));
+    Notice(name, "", "Weiter");
     CountedString jump = "A>1\b\b\nB>2";
     EXPECT_TRUE(InputBox(" Sprungdaten ", "Eingabe: ", 50, jump));
     ASSERT_EQ(b.seenAtKey.size(), 2u);
