@@ -1,11 +1,16 @@
 #include "platform/FileReplacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/dos/IoResult.h"
 #include "platform/dos/Names.h"
@@ -35,12 +40,68 @@ std::string LeafOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The names of the new files beside path begin with a dot and the leaf, cut where the leaf
+// is so long that the longest of them (".LEAF.123456789.tmp") would be no file name.
+constexpr std::size_t LongestFileName = 255;
+constexpr std::size_t NumberRoom = 10, KindRoom = 4;  // ".123456789", ".tmp"
+std::string HiddenLeaf(const std::string& path) {
+    std::string leaf = "." + LeafOf(path);
+    if (leaf.size() > LongestFileName - NumberRoom - KindRoom) {
+        std::size_t cut = LongestFileName - NumberRoom - KindRoom;
+        while (cut > 1 && (static_cast<unsigned char>(leaf[cut]) & 0xC0) == 0x80) --cut;  // UTF-8
+        leaf.resize(cut);
+    }
+    return leaf;
+}
+
 // Names for new files beside path: first the plain hidden name, then ones nobody can guess.
 std::string CandidateName(const std::string& path, int attempt, const char* kind) {
-    std::string base = FolderOf(path) + "/." + LeafOf(path);
+    std::string base = FolderOf(path) + "/" + HiddenLeaf(path);
     if (attempt == 0) return base + kind;
     static std::mt19937_64 random{std::random_device{}()};
     return base + "." + std::to_string(random() % 1000000000) + kind;
+}
+
+// True when name is one that CandidateName gives for path and kind.
+bool IsCandidateName(const std::string& name, const std::string& path, const std::string& kind) {
+    const std::string leaf = HiddenLeaf(path);
+    if (name.size() < leaf.size() + kind.size() || name.compare(0, leaf.size(), leaf) != 0 ||
+        name.compare(name.size() - kind.size(), kind.size(), kind) != 0)
+        return false;
+    const std::string number = name.substr(leaf.size(), name.size() - leaf.size() - kind.size());
+    if (number.empty()) return true;
+    if (number.size() < 2 || number.size() > NumberRoom || number[0] != '.') return false;
+    for (std::size_t i = 1; i < number.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(number[i]))) return false;
+    return true;
+}
+
+// What a save killed on its way left beside path: new files of ours (regular, our owner,
+// one name, nobody writing them) and second names of the backup. Anything else at such a
+// name (a link, a folder, someone else's file) stays.
+void RemoveLeftovers(const std::string& path, const char* kind) {
+    const std::string folder = FolderOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (IsCandidateName(e->d_name, path, kind)) names.push_back(e->d_name);
+    ::closedir(dir);
+    const bool newFile = std::string(kind) == ".tmp";
+    for (const std::string& name : names) {
+        const std::string full = folder + "/" + name;
+        int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        // A file being written holds its lock; a killed writer's lock went with it.
+        bool leftover = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                        (!newFile || (st.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0));
+        struct stat now;
+        if (leftover && ::lstat(full.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino)
+            ::unlink(full.c_str());
+        ::close(fd);
+    }
 }
 
 constexpr int Attempts = 100;
@@ -50,7 +111,10 @@ int CreateExclusive(const std::string& path, const char* kind, std::string& name
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         name = CandidateName(path, attempt, kind);
         int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);  // ours while it is written: no other save takes it away
+            return fd;
+        }
         // Something stands there (a file, a link, a folder): never ours, so try another.
         if (errno != EEXIST) return -1;
     }
@@ -111,6 +175,11 @@ bool CopyAsBackup(const std::string& from, const std::string& to) {
 void MakeBackup(const std::string& target, const std::string& backup) {
     struct stat st;
     if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // The backup may already be the previous file (a save killed after making it): a rename
+    // onto a second name of the same file would do nothing and leave the new name there.
+    struct stat old;
+    if (::lstat(backup.c_str(), &old) == 0 && old.st_dev == st.st_dev && old.st_ino == st.st_ino)
+        return;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         std::string name = CandidateName(backup, attempt, ".lnk");
         if (::link(target.c_str(), name.c_str()) == 0) {
@@ -142,6 +211,13 @@ bool FileReplacement::Begin(const CountedString& target) {
     Abandon();
     if (!NativeName(target, target_)) return false;
     if (!LeafOf(target_).size()) return SetIoResult(5), false;
+    // A read-only file is not replaced, whoever may write the folder (root too: without
+    // write bits a file counts as read-only for everyone).
+    struct stat existing;
+    if (::lstat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        (::access(target_.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0))
+        return SetIoResult(IoError::WriteProtected), false;
+    RemoveLeftovers(target_, ".tmp");
     fd_ = CreateExclusive(target_, ".tmp", temporary_);
     if (fd_ < 0) {
         temporary_.clear();
@@ -178,6 +254,8 @@ bool FileReplacement::Commit(const CountedString& backup) {
     Step(ReplacementStep::Synced);
     std::string backupName;
     if (!backup.empty() && NativeName(backup, backupName)) {
+        RemoveLeftovers(backupName, ".lnk");
+        RemoveLeftovers(backupName, ".tmp");
         MakeBackup(target_, backupName);
         Step(ReplacementStep::BackupMade);
     }

@@ -19,6 +19,9 @@
 //   it where the file system has no links; it is made before the rename. A backup that
 //   cannot be made does not stop the replacement.
 // - The file and then its folder are synced before Commit reports success.
+// - What a replacement killed on its way left at the new files' names (a new file or a
+//   second name of the backup, regular and ours by owner) is removed by the next
+//   replacement of the same name; nothing else there is touched.
 // Failures set the last I/O result (platform/Dos.h) and give false.
 #pragma once
 
@@ -36,7 +39,8 @@ class FileReplacement {
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Creates the new, empty file beside target (CP437 name). A target that is a plain file
-    // (not a link) gives its permission bits to the new file.
+    // (not a link) gives its permission bits to the new file; one that is read-only is not
+    // replaced (IoError::WriteProtected).
     bool Begin(const CountedString& target);
     // Writes n bytes at the byte offset.
     bool Write(std::int64_t offset, const void* data, std::size_t n);

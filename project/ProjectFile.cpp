@@ -189,11 +189,21 @@ bool WriteAllPages(FileReplacement& file, int count) {
     return true;
 }
 
-// The refusals before anything is written; true when the file may be replaced.
-bool MaySaveUnder(const CountedString& name, bool& readOnly) {
-    readOnly = IsReadOnlyFile(name);
-    // An empty name would make a hidden file that the file dialog never shows.
-    return !SplitPath(name).Name.empty() && !readOnly;
+// Why a save under name is refused before anything is written, where trying the same name
+// again cannot help; empty when it may go on. The backup's name must be able to take the
+// previous file: a folder there would leave the save without a backup.
+std::string RefusalBeforeWriting(const CountedString& name) {
+    if (IsReadOnlyFile(name))
+        return "Projekt ist schreibgeschützt und kann nicht gespeichert werden!"_cp;
+    const CountedString backup = BackupName(name);
+    const FileKind kind = KindOfFile(backup);
+    if (kind != FileKind::Missing && kind != FileKind::Plain && kind != FileKind::Link) {
+        const SplitName s = SplitPath(backup);
+        return ShortenFront(s.Name + s.Ext, 24) +
+               (kind == FileKind::Folder ? " ist ein Ordner" : " ist keine Datei") +
+               ", keine Sicherungskopie: nicht gespeichert!";
+    }
+    return {};
 }
 
 // The recovery file loaded into the project, removed once the project is saved under the
@@ -375,19 +385,19 @@ bool SaveProject(bool askName) {
             State.ProjectFileName = previous;
             return false;
         }
-        bool readOnly = false;
-        if (MaySaveUnder(State.ProjectFileName, readOnly) && file.Begin(State.ProjectFileName))
-            break;
-        constexpr int AccessDenied = 5;
-        const bool folderRefuses = IoResult() == AccessDenied && !readOnly;
-        if (readOnly || folderRefuses) {
+        // An empty name would make a hidden file that the file dialog never shows.
+        const bool named = !SplitPath(State.ProjectFileName).Name.empty();
+        std::string refusal = named ? RefusalBeforeWriting(State.ProjectFileName) : "";
+        if (named && refusal.empty() && file.Begin(State.ProjectFileName)) break;
+        if (named && refusal.empty()) {
+            const int io = IoResult();
+            if (io == 5) refusal = "Der Ordner erlaubt kein Schreiben: Projekt nicht gespeichert!";
+            if (io == IoError::NameTooLong)
+                refusal = "Der Dateiname ist zu lang: Projekt nicht gespeichert!";
+        }
+        if (!refusal.empty()) {
             // Trying the same name again cannot help: another name is the way on.
-            constexpr auto ReadOnlyText =
-                "Projekt ist schreibgeschützt und kann nicht gespeichert werden!"_cp;
-            constexpr std::string_view FolderText =
-                "Der Ordner erlaubt kein Schreiben: Projekt nicht gespeichert!";
-            if (!Ask(readOnly ? std::string_view(ReadOnlyText) : FolderText, EndHint,
-                     "Speichern unter mit [<─┘]"_cp)) {
+            if (!Ask(refusal, EndHint, "Speichern unter mit [<─┘]"_cp)) {
                 State.ProjectFileName = previous;
                 return false;
             }

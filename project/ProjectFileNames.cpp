@@ -87,6 +87,10 @@ std::string WriteFailureReason(int io) {
             return "kein Zugriff";
         case 101:
             return "Datenträger voll"_cp;
+        case IoError::WriteProtected:
+            return "schreibgeschützt"_cp;
+        case IoError::NameTooLong:
+            return "Name zu lang";
         default:
             return "Fehler " + std::to_string(io);
     }

@@ -227,6 +227,17 @@ bool FileExists(const CountedString& name) {
     return !bad && ::stat(ToFileSystemName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+FileKind KindOfFile(const CountedString& name) {
+    std::string path = name;
+    bool bad;
+    StripDrive(path, bad);
+    struct stat st;
+    if (bad || ::lstat(ToFileSystemName(path).c_str(), &st) != 0) return FileKind::Missing;
+    if (S_ISREG(st.st_mode)) return FileKind::Plain;
+    if (S_ISDIR(st.st_mode)) return FileKind::Folder;
+    return S_ISLNK(st.st_mode) ? FileKind::Link : FileKind::Other;
+}
+
 void AnnounceSavedFile(const CountedString& name) {
     std::string path = name;
     bool badDrive;

@@ -63,6 +63,9 @@ class TextFile {
 bool EraseFile(const CountedString& name);
 bool RenameFile(const CountedString& from, const CountedString& to);
 bool FileExists(const CountedString& name);
+// What stands at a name, the name itself (a link is not followed).
+enum class FileKind { Missing, Plain, Folder, Link, Other };
+FileKind KindOfFile(const CountedString& name);
 // A file of the user's has been saved whole: a project or an exported page (a browser
 // offers it as a download).
 void AnnounceSavedFile(const CountedString& name);

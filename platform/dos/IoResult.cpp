@@ -38,6 +38,8 @@ int DosErrorOf(int err) {
             return 101;
         case ENOMEM:
             return 8;
+        case ENAMETOOLONG:
+            return IoError::NameTooLong;
         default:
             return 5;
     }

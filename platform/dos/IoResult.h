@@ -10,7 +10,9 @@ int DosErrorOf(int err);
 void SetIoResultFromErrno();
 namespace IoError {
 inline constexpr int InvalidDrive = 15;
-inline constexpr int ReadFault = 100;  // a record or block not there in full
+inline constexpr int WriteProtected = 19;  // a read-only file that a replacement would take
+inline constexpr int ReadFault = 100;      // a record or block not there in full
 inline constexpr int WriteFault = 101;
 inline constexpr int NotOpen = 103;
+inline constexpr int NameTooLong = 206;  // a name or path longer than the system takes
 }  // namespace IoError

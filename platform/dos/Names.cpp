@@ -64,7 +64,8 @@ CountedString ExpandFileName(const CountedString& name) {
     std::string out;
     for (const auto& p : parts) out += "/" + p;
     if (out.empty() || (!path.empty() && path.back() == '/')) out += "/";
-    return out.substr(0, MaxCountedLength);
+    // Never cut: a shorter name would be another file.
+    return out;
 }
 
 SplitName SplitPath(const CountedString& path) {

@@ -11,6 +11,7 @@ std::string ToFileSystemName(const CountedString& cp437Name);
 CountedString FromFileSystemName(const std::string& utf8Name);
 
 // Names: absolute, "." and ".." resolved, case kept; "C:" (any case) stands for the root.
+// A name of any length stays whole (the system refuses what it cannot take).
 CountedString ExpandFileName(const CountedString& name);
 struct SplitName {
     CountedString Dir;  // with trailing "/"

@@ -23,7 +23,7 @@ int ParamCount() {
 }
 CountedString ParamStr(int index) {
     if (index < 0 || index >= static_cast<int>(arguments.size())) return {};
-    return arguments[index].substr(0, MaxCountedLength);
+    return arguments[index];  // a file name, whole
 }
 
 int ExecuteProgram(const CountedString& path) {

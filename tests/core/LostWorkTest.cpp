@@ -35,6 +35,7 @@ enum class Holds {
     Work,    // the pages as the editor had them at the end, never a box drawn over them
     Typed,   // MEIN.ZOK with "Gerettet" typed into row 2 of page 2
     Saved,   // a version saved on the way: some whole project
+    Folder,  // a folder, as it was
 };
 
 std::string Pages(std::initializer_list<int> seeds) {
@@ -113,14 +114,17 @@ enum class Kept {
 
 struct Way {
     std::string name;
-    Folder folder;
+    Folder folder = Folder::Writable;
     std::function<void(EditorKeys&)> keys;  // what the user does
-    int exitCode;                           // how the run ends
+    int exitCode = 0;                       // how the run ends
     std::map<std::string, Holds> files;     // every file of the project's folder afterwards
-    const char* neverShown = nullptr;       // a question that must not be asked
     Kept kept = Kept::Nowhere;              // the typed work; the next start on MEIN.ZOK offers it
+    const char* shown = nullptr;            // a message that must be shown
+    const char* neverShown = nullptr;       // a question that must not be asked
     bool elsewhere = false;      // the editor started in another folder than the project's
     bool recoveryThere = false;  // MEIN.SAV holds the typed work before the start
+    int pathLength = 0;          // the full path of MEIN.ZOK this long (0: as it comes)
+    void (*before)(const fs::path& folder) = nullptr;  // more in the folder at the start
 };
 
 // What may be open over the page when the program is ended from outside.
@@ -164,13 +168,22 @@ class LostWorkTest : public ::testing::Test {
 
     // The folder with the two projects, in the state the row asks for; false when that
     // state cannot be made here (no mounts without the right to mount).
-    bool Prepare(Folder folder) {
+    bool Prepare(Folder folder, int pathLength) {
         if (mounted) ::umount(project.c_str());
         mounted = false;
-        for (const fs::path& p : {project, elsewhere, state}) {
+        for (const fs::path& p : {root / "projekt", elsewhere, state}) {
             fs::remove_all(p);
             fs::create_directory(p);
         }
+        project = root / "projekt";
+        // Folders of at most 100 characters down to the length asked for.
+        for (int left = pathLength - static_cast<int>((project / "MEIN.ZOK").string().size());
+             left > 0;) {
+            const int part = std::min(left - 1, 100);
+            project /= std::string(static_cast<std::size_t>(part), 'o');
+            left -= part + 1;
+        }
+        fs::create_directories(project);
         if (folder != Folder::Writable) {
             if (::mount("tmpfs", project.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
             mounted = true;
@@ -256,6 +269,7 @@ class LostWorkTest : public ::testing::Test {
         return h == Holds::Mein     ? MeinPages
                : h == Holds::Anders ? AndersPages
                : h == Holds::Typed  ? TypedPages
+               : h == Holds::Folder ? "(Ordner)"
                                     : work;
     }
 
@@ -266,94 +280,134 @@ class LostWorkTest : public ::testing::Test {
 };
 
 TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
+    constexpr int Ended = HeadlessBackend::ScriptEndedCode;
     std::vector<Way> ways = {
-
-        {"hinzufügen, undo, F1 twice: the added project stays as it was",
-         Folder::Writable,
-         [](EditorKeys& k) {
-             ProjectMenu(k, Hinzufuegen);
-             PickFile(k, AndersEntry);
-             k.Key(KeyCtrlZ).Ext(Scan::F1).Ext(Scan::F1);
-         },
-         HeadlessBackend::ScriptEndedCode,
-         {{"MEIN.ZOK", Holds::Work}, {"MEIN.BAK", Holds::Work}, {"ANDERS.ZOK", Holds::Anders}}},
-        {"hinzufügen, undo, redo, F1: the combined project goes to the added file's name",
-         Folder::Writable,
-         [](EditorKeys& k) {
-             ProjectMenu(k, Hinzufuegen);
-             PickFile(k, AndersEntry);
-             k.Key(KeyCtrlZ).Key(KeyCtrlY).Ext(Scan::F1);
-         },
-         HeadlessBackend::ScriptEndedCode,
-         {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Work}, {"ANDERS.BAK", Holds::Anders}}},
-        {"typed, speichern unter NEU, undo, F1: the undone state stays with the new name",
-         Folder::Writable,
-         [](EditorKeys& k) {
-             k.Keys("x");
-             ProjectMenu(k, SpeichernUnter);
-             for (int i = 0; i < 4; ++i) k.Key(KeyBackspace);  // "MEIN" of the offered name
-             k.Keys("NEU").Key(KeyEnter).Key(KeyCtrlZ).Ext(Scan::F1);
-         },
-         HeadlessBackend::ScriptEndedCode,
-         {{"MEIN.ZOK", Holds::Mein},
-          {"ANDERS.ZOK", Holds::Anders},
-          {"NEU.ZOK", Holds::Work},
-          {"NEU.BAK", Holds::Saved}}},
-        {"typed, F1, laden of ANDERS, ended in the loading window: nothing to keep",
-         Folder::Writable,
-         [](EditorKeys& k) {
-             TypeOnPageTwo(k);
-             k.Ext(Scan::F1);
-             ProjectMenu(k, Laden);
-             PickFile(k, AndersEntry);
-             k.Hangup();
-         },
-         0,
-         {{"MEIN.ZOK", Holds::Typed}, {"MEIN.BAK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}}},
-        {"typed, laden of ANDERS over it, ended in the loading window: the work went by choice",
-         Folder::Writable,
-         [](EditorKeys& k) {
-             TypeOnPageTwo(k);
-             ProjectMenu(k, Laden);
-             PickFile(k, AndersEntry);
-             k.Key(KeyEnter).Hangup();  // "Das sichtbare Projekt wird beim Laden überschrieben!"
-         },
-         0,
-         {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}}},
-        {"typed, hinzufügen of ANDERS, ended in the loading window: the work before it is kept",
-         Folder::Writable,
-         [](EditorKeys& k) {
-             TypeOnPageTwo(k);
-             ProjectMenu(k, Hinzufuegen);
-             PickFile(k, AndersEntry);
-             k.Hangup();
-         },
-         0,
-         {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}, {"MEIN.SAV", Holds::Typed}},
-         nullptr,
-         Kept::Beside},
-        {"a recovery kept for later, then F1: the next start offers it again",
-         Folder::Writable,
-         [](EditorKeys& k) { k.Key(KeyEsc).Key(KeyEsc).Ext(Scan::F1); },  // no, keep it
-         HeadlessBackend::ScriptEndedCode,
-         {{"MEIN.ZOK", Holds::Mein},
-          {"MEIN.BAK", Holds::Mein},
-          {"ANDERS.ZOK", Holds::Anders},
-          {"MEIN.SAV", Holds::Typed}},
-         nullptr,
-         Kept::Beside,
-         false,
-         true},
-        {"Enter in overwrite mode and Backspace at the first cell change nothing to ask about",
-         Folder::Writable,
-         [](EditorKeys& k) {
-             k.Ext(Scan::Ins).Key(KeyEnter).Ext(Scan::PgUp).Ext(Scan::Home).Key(KeyBackspace);
-             ProjectMenu(k, Programmende);
-             k.Key(KeyEnter);  // "Wollen Sie das Programm wirklich beenden?"
-         },
-         0,
-         {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}},
-         "Das veränderte Projekt ist noch nicht gespeichert!"},
+        {.name = "hinzufügen, undo, F1 twice: the added project stays as it was",
+         .keys =
+             [](EditorKeys& k) {
+                 ProjectMenu(k, Hinzufuegen);
+                 PickFile(k, AndersEntry);
+                 k.Key(KeyCtrlZ).Ext(Scan::F1).Ext(Scan::F1);
+             },
+         .exitCode = Ended,
+         .files = {{"MEIN.ZOK", Holds::Work},
+                   {"MEIN.BAK", Holds::Work},
+                   {"ANDERS.ZOK", Holds::Anders}}},
+        {.name = "hinzufügen, undo, redo, F1: the combined project goes to the added file's name",
+         .keys =
+             [](EditorKeys& k) {
+                 ProjectMenu(k, Hinzufuegen);
+                 PickFile(k, AndersEntry);
+                 k.Key(KeyCtrlZ).Key(KeyCtrlY).Ext(Scan::F1);
+             },
+         .exitCode = Ended,
+         .files = {{"MEIN.ZOK", Holds::Mein},
+                   {"ANDERS.ZOK", Holds::Work},
+                   {"ANDERS.BAK", Holds::Anders}}},
+        {.name = "typed, speichern unter NEU, undo, F1: the undone state stays with the new name",
+         .keys =
+             [](EditorKeys& k) {
+                 k.Keys("x");
+                 ProjectMenu(k, SpeichernUnter);
+                 for (int i = 0; i < 4; ++i) k.Key(KeyBackspace);  // "MEIN" of the offered name
+                 k.Keys("NEU").Key(KeyEnter).Key(KeyCtrlZ).Ext(Scan::F1);
+             },
+         .exitCode = Ended,
+         .files = {{"MEIN.ZOK", Holds::Mein},
+                   {"ANDERS.ZOK", Holds::Anders},
+                   {"NEU.ZOK", Holds::Work},
+                   {"NEU.BAK", Holds::Saved}}},
+        {.name = "typed, F1, laden of ANDERS, ended in the loading window: nothing to keep",
+         .keys =
+             [](EditorKeys& k) {
+                 TypeOnPageTwo(k);
+                 k.Ext(Scan::F1);
+                 ProjectMenu(k, Laden);
+                 PickFile(k, AndersEntry);
+                 k.Hangup();
+             },
+         .files = {{"MEIN.ZOK", Holds::Typed},
+                   {"MEIN.BAK", Holds::Mein},
+                   {"ANDERS.ZOK", Holds::Anders}}},
+        {.name = "typed, laden of ANDERS over it, ended in the loading window: the work went by "
+                 "choice",
+         .keys =
+             [](EditorKeys& k) {
+                 TypeOnPageTwo(k);
+                 ProjectMenu(k, Laden);
+                 PickFile(k, AndersEntry);
+                 k.Key(KeyEnter).Hangup();  // "Das sichtbare Projekt wird beim Laden ..."
+             },
+         .files = {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}}},
+        {.name = "typed, hinzufügen of ANDERS, ended in the loading window: the work before it "
+                 "is kept",
+         .keys =
+             [](EditorKeys& k) {
+                 TypeOnPageTwo(k);
+                 ProjectMenu(k, Hinzufuegen);
+                 PickFile(k, AndersEntry);
+                 k.Hangup();
+             },
+         .files = {{"MEIN.ZOK", Holds::Mein},
+                   {"ANDERS.ZOK", Holds::Anders},
+                   {"MEIN.SAV", Holds::Typed}},
+         .kept = Kept::Beside},
+        {.name = "a recovery kept for later, then F1: the next start offers it again",
+         .keys = [](EditorKeys& k) { k.Key(KeyEsc).Key(KeyEsc).Ext(Scan::F1); },  // keep it
+         .exitCode = Ended,
+         .files = {{"MEIN.ZOK", Holds::Mein},
+                   {"MEIN.BAK", Holds::Mein},
+                   {"ANDERS.ZOK", Holds::Anders},
+                   {"MEIN.SAV", Holds::Typed}},
+         .kept = Kept::Beside,
+         .recoveryThere = true},
+        {.name = "typed into a project whose path is longer than 255 characters, F1: the file "
+                 "itself",
+         .keys =
+             [](EditorKeys& k) {
+                 TypeOnPageTwo(k);
+                 k.Ext(Scan::F1);
+             },
+         .exitCode = Ended,
+         .files = {{"MEIN.ZOK", Holds::Typed},
+                   {"MEIN.BAK", Holds::Mein},
+                   {"ANDERS.ZOK", Holds::Anders}},
+         .pathLength = 258},
+        {.name = "typed into a project whose path is longer than 255 characters, ended from "
+                 "outside",
+         .keys =
+             [](EditorKeys& k) {
+                 TypeOnPageTwo(k);
+                 k.Hangup();
+             },
+         .files = {{"MEIN.ZOK", Holds::Mein},
+                   {"MEIN.SAV", Holds::Typed},
+                   {"ANDERS.ZOK", Holds::Anders}},
+         .kept = Kept::Beside,
+         .pathLength = 300},
+        {.name = "typed, F1 with a folder at MEIN.BAK: refused with the reason, nothing written",
+         .keys =
+             [](EditorKeys& k) {
+                 TypeOnPageTwo(k);
+                 k.Ext(Scan::F1).Key(KeyEsc).Hangup();  // the work is still unsaved
+             },
+         .files = {{"MEIN.ZOK", Holds::Mein},
+                   {"MEIN.BAK", Holds::Folder},
+                   {"ANDERS.ZOK", Holds::Anders},
+                   {"MEIN.SAV", Holds::Typed}},
+         .kept = Kept::Beside,
+         .shown = "MEIN.BAK ist ein Ordner, keine Sicherungskopie: nicht gespeichert!",
+         .before = [](const fs::path& folder) { fs::create_directory(folder / "MEIN.BAK"); }},
+        {.name = "Enter in overwrite mode and Backspace at the first cell change nothing to ask "
+                 "about",
+         .keys =
+             [](EditorKeys& k) {
+                 k.Ext(Scan::Ins).Key(KeyEnter).Ext(Scan::PgUp).Ext(Scan::Home).Key(KeyBackspace);
+                 ProjectMenu(k, Programmende);
+                 k.Key(KeyEnter);  // "Wollen Sie das Programm wirklich beenden?"
+             },
+         .files = {{"MEIN.ZOK", Holds::Mein}, {"ANDERS.ZOK", Holds::Anders}},
+         .neverShown = "Das veränderte Projekt ist noch nicht gespeichert!"},
     };
     // Typed on page 2, then ended from outside (SIGTERM, SIGHUP) with a box open, in each
     // state of the project's folder; started in the folder or elsewhere.
@@ -365,26 +419,28 @@ TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
                 std::map<std::string, Holds> files{{"MEIN.ZOK", Holds::Mein},
                                                    {"ANDERS.ZOK", Holds::Anders}};
                 if (writable) files["MEIN.SAV"] = Holds::Typed;
-                ways.push_back({std::string("ended with ") + box.name + " open" +
-                                    (away ? ", started elsewhere" : ""),
-                                folder,
-                                [&box](EditorKeys& k) {
-                                    TypeOnPageTwo(k);
-                                    box.open(k);
-                                    k.Hangup();
-                                },
-                                0, files, nullptr,
-                                writable ? Kept::Beside
-                                : away   ? Kept::Elsewhere
-                                         : Kept::StateFolder,
-                                away});
+                ways.push_back({.name = std::string("ended with ") + box.name + " open" +
+                                        (away ? ", started elsewhere" : ""),
+                                .folder = folder,
+                                .keys =
+                                    [&box](EditorKeys& k) {
+                                        TypeOnPageTwo(k);
+                                        box.open(k);
+                                        k.Hangup();
+                                    },
+                                .files = files,
+                                .kept = writable ? Kept::Beside
+                                        : away   ? Kept::Elsewhere
+                                                 : Kept::StateFolder,
+                                .elsewhere = away});
             }
     for (const Way& way : ways) {
         SCOPED_TRACE(std::string(way.name) + ", " + FolderName(way.folder));
-        if (!Prepare(way.folder)) {
+        if (!Prepare(way.folder, way.pathLength)) {
             std::cout << "skipped: a " << FolderName(way.folder) << " folder cannot be made here\n";
             continue;
         }
+        if (way.before) way.before(project);
         if (way.recoveryThere) {
             WriteAll(project / "MEIN.SAV", TypedPages);  // from a run an hour ago
             fs::last_write_time(project / "MEIN.SAV",
@@ -394,9 +450,13 @@ TEST_F(LostWorkTest, EveryFileHoldsWhatItMust) {
         if (way.neverShown) {
             EXPECT_FALSE(Seen(cp437::FromUtf8(way.neverShown)));
         }
+        if (way.shown) {
+            EXPECT_TRUE(Seen(cp437::FromUtf8(way.shown))) << way.shown;
+        }
         std::map<std::string, std::string> found;
         for (const auto& e : fs::directory_iterator(project))
-            if (e.path().filename() != "voll") found[e.path().filename()] = ReadAll(e.path());
+            if (e.path().filename() != "voll")
+                found[e.path().filename()] = e.is_directory() ? "(Ordner)" : ReadAll(e.path());
         std::map<std::string, std::string> expected;
         for (const auto& [name, holds] : way.files) expected[name] = Expected(holds);
         for (const auto& [name, bytes] : expected) {

@@ -168,6 +168,7 @@ TEST_F(ExportTest, AFailureSaysWhyAndLeavesNoFileAndEarlierFilesAsTheyWere) {
         int page;
         const char* picture;  // page 3 shows this file
         std::string message;
+        const char* readOnly = nullptr;  // an earlier file, read-only (someone else's)
     };
     const Case cases[] = {
         {"Bild.png", 0, "FEHLT.BMP", "Grafikdatei: FEHLT.BMP nicht gefunden!"},
@@ -179,6 +180,12 @@ TEST_F(ExportTest, AFailureSaysWhyAndLeavesNoFileAndEarlierFilesAsTheyWere) {
         {"fehlt/Bild.png", 1, nullptr,
          "Kann nicht geschrieben werden (Ordner nicht gefunden): fehlt/Bild.png"},
         {"alt.txt/Bild.png", 1, nullptr, "Kann nicht geschrieben werden (Ordner nicht gefunden)"},
+        // Refused as F1 refuses a read-only project, whoever may write the folder.
+        {"Bild.png", 0, nullptr,
+         cp437::FromUtf8("Kann nicht geschrieben werden (schreibgeschützt): Bild-002.png"),
+         "Bild-002.png"},
+        {"Bild.png", 2, nullptr,
+         cp437::FromUtf8("Kann nicht geschrieben werden (schreibgeschützt): Bild.png"), "Bild.png"},
     };
     for (const Case& c : cases) {
         MakePages(3);
@@ -186,6 +193,11 @@ TEST_F(ExportTest, AFailureSaysWhyAndLeavesNoFileAndEarlierFilesAsTheyWere) {
         WriteFile(dir / "KAPUTT.BMP", "BM kein Bild");
         WriteFile(dir / "alt.txt", "alt");
         WriteFile(dir / "Bild-001.png", "alt");  // an earlier export of the first page
+        if (c.readOnly) {
+            WriteFile(dir / c.readOnly, "fremd");
+            fs::permissions(dir / c.readOnly,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
         const std::vector<std::string> before = Files();
         SendMessagesToStderr(true);
         testing::internal::CaptureStderr();
@@ -197,6 +209,10 @@ TEST_F(ExportTest, AFailureSaysWhyAndLeavesNoFileAndEarlierFilesAsTheyWere) {
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_EQ(Files(), before) << c.name;
         EXPECT_EQ(ReadFile(dir / "Bild-001.png"), "alt") << c.name;
+        if (c.readOnly) {
+            EXPECT_EQ(ReadFile(dir / c.readOnly), "fremd");
+            fs::remove(dir / c.readOnly);
+        }
     }
 }
 

@@ -28,13 +28,6 @@ void ExpectReturns(const std::function<void()>& body) {
     EXPECT_EQ(RunUntilHalt(body), std::nullopt) << "the command waited for a key or halted";
 }
 
-std::vector<std::string> Entries(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(ProjectTest, SavedPagesLoadBackByteForByte) {
     MakePages(3);
     State.CurrentPage = 2;

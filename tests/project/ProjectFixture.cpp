@@ -1,5 +1,6 @@
 #include "tests/project/ProjectFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -94,6 +95,13 @@ void ProjectTest::MakePages(int n) {
     State.PageCount = static_cast<Byte>(n);
     State.CurrentPage = 1;
     ShowPage(1);
+}
+
+std::vector<std::string> ProjectTest::Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string ProjectTest::ReadFile(const fs::path& p) {

@@ -30,6 +30,8 @@ class ProjectTest : public ::testing::Test {
 
     // Pages 1..n with distinct bytes everywhere (jump data beyond its length too).
     void MakePages(int n);
+    // The names in a folder, sorted.
+    static std::vector<std::string> Entries(const std::filesystem::path& dir);
     // Raw file contents.
     static std::string ReadFile(const std::filesystem::path& p);
     static void WriteFile(const std::filesystem::path& p, const std::string& bytes);

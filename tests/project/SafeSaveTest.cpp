@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -109,6 +110,14 @@ class SafeSaveTest : public ProjectTest {
                 break;
         }
     }
+    // At the name of a new file, a plain file of ours counts as what a killed save left:
+    // it is gone (a save killed after making its own new file there leaves that one);
+    // anything else is as it was.
+    void ExpectUntouchedOrLeftOver(Planted what, const fs::path& at) {
+        if (what != Planted::File) return ExpectUntouched(what, at);
+        EXPECT_NE(ReadFile(at), "gepflanzt");
+        EXPECT_EQ(ReadFile(outside / "fremd"), "fremd");
+    }
     void SetUp() override {
         ProjectTest::SetUp();
         char pattern[] = "/tmp/outsideXXXXXX";
@@ -133,6 +142,8 @@ TEST_F(SafeSaveTest, TheProjectNameAlwaysNamesAWholeFileAndNothingPlantedIsWritt
     for (const fs::path& place : places)
         for (const Case& c : plantings)
             for (const Kill& k : kills) {
+                // A folder at the backup's name refuses the save (the table of lost work).
+                if (place.filename() == "Neu.BAK" && c.planted == Planted::Folder) continue;
                 SCOPED_TRACE(place.filename().string() + ": " + c.name + ", " + k.name);
                 EmptyFolder();
                 MakePages(2);
@@ -156,21 +167,19 @@ TEST_F(SafeSaveTest, TheProjectNameAlwaysNamesAWholeFileAndNothingPlantedIsWritt
                 if (!k.kill || k.step >= ReplacementStep::Renamed) {
                     EXPECT_EQ(now, fresh);
                 }
-                if (place.filename() == ".Neu.ZOK.tmp") ExpectUntouched(c.planted, place);
+                if (place.filename() == ".Neu.ZOK.tmp") ExpectUntouchedOrLeftOver(c.planted, place);
                 if (!k.kill) {
-                    if (place.filename() == "Neu.BAK" && c.planted == Planted::Folder) {
-                        ExpectUntouched(c.planted, place);  // no backup, but a save
-                    } else {
-                        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "Neu.BAK")));
-                        EXPECT_EQ(ReadFile(dir / "Neu.BAK"), old);
-                        EXPECT_EQ(ReadFile(outside / "fremd"), "fremd");
-                    }
+                    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "Neu.BAK")));
+                    EXPECT_EQ(ReadFile(dir / "Neu.BAK"), old);
+                    EXPECT_EQ(ReadFile(outside / "fremd"), "fremd");
                     // Nothing of the save is left behind besides the two files.
                     int entries = 0;
                     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
-                    EXPECT_EQ(
-                        entries,
-                        place.filename() == "Neu.BAK" || c.planted == Planted::Nothing ? 2 : 3);
+                    EXPECT_EQ(entries, place.filename() == "Neu.BAK" ||
+                                               c.planted == Planted::Nothing ||
+                                               c.planted == Planted::File
+                                           ? 2
+                                           : 3);
                 }
             }
 }
@@ -198,8 +207,53 @@ TEST_F(SafeSaveTest, TheRecoveryFileNeverWritesThroughWhatStandsAtItsTemporaryNa
                 EXPECT_EQ(now, RecordsOf(1, 2));
             }
             EXPECT_EQ(ReadFile(dir / "Mein.ZOK"), "die alte Fassung");
-            ExpectUntouched(c.planted, dir / ".Mein.SAV.tmp");
+            ExpectUntouchedOrLeftOver(c.planted, dir / ".Mein.SAV.tmp");
         }
+}
+
+// A save killed at any step leaves its new file or the backup's second name behind; the
+// next save of the same project removes them, and nothing else that stands at such names.
+TEST_F(SafeSaveTest, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+    for (const Kill& k : kills) {
+        if (!k.kill) continue;
+        SCOPED_TRACE(k.name);
+        EmptyFolder();
+        MakePages(2);
+        WriteFile(dir / "Neu.ZOK", RecordsOf(1, 2));
+        // Not leftovers of ours: a link, a folder, a second name of a file of ours outside,
+        // and (where the tests may give files away) a file of another user.
+        fs::create_symlink(outside / "fremd", dir / ".Neu.ZOK.12.tmp");
+        fs::create_directory(dir / ".Neu.BAK.345.lnk");
+        WriteFile(outside / "zweiter", "zweiter Name");
+        fs::create_hard_link(outside / "zweiter", dir / ".Neu.ZOK.6789.tmp");
+        std::vector<std::string> stays = {".Neu.BAK.345.lnk", ".Neu.ZOK.12.tmp",
+                                          ".Neu.ZOK.6789.tmp", "Neu.BAK", "Neu.ZOK"};
+        WriteFile(dir / ".Neu.BAK.77.lnk", "fremde Datei");
+        if (::geteuid() == 0 && ::chown((dir / ".Neu.BAK.77.lnk").c_str(), 65534, 65534) == 0)
+            stays.push_back(".Neu.BAK.77.lnk");
+        else
+            fs::remove(dir / ".Neu.BAK.77.lnk");
+        // Names that only look alike.
+        WriteFile(dir / ".Neu.ZOK.tmpx", "anders");
+        WriteFile(dir / ".Neu.ZOK.1a.tmp", "anders");
+        stays.push_back(".Neu.ZOK.1a.tmp");
+        stays.push_back(".Neu.ZOK.tmpx");
+        std::sort(stays.begin(), stays.end());
+        MakePages(3);
+        State.ProjectFileName = Dir() + "Neu.ZOK";
+        killAt = k.step;
+        SetReplacementStepHook(KillAtStep);
+        EXPECT_EQ(InChild([] { return SaveProject(false); }), 128 + SIGKILL);
+        SetReplacementStepHook(nullptr);
+        // A killed save of a copy as backup leaves its own new file as well.
+        WriteFile(dir / ".Neu.BAK.tmp", "halbe Kopie");
+        WriteFile(dir / ".Neu.BAK.4242.lnk", RecordsOf(1, 2));
+        ASSERT_EQ(RunUntilHalt([] { EXPECT_TRUE(SaveProject(false)); }), std::nullopt);
+        EXPECT_EQ(Entries(dir), stays);
+        EXPECT_EQ(ReadFile(dir / "Neu.ZOK"), RecordsOf(1, 3));
+        EXPECT_EQ(ReadFile(outside / "zweiter"), "zweiter Name");
+        EXPECT_EQ(ReadFile(outside / "fremd"), "fremd");
+    }
 }
 
 TEST_F(SafeSaveTest, TheBackupIsTheOldFileAndTheNewFileKeepsItsPermissionsButNoLinks) {
@@ -231,6 +285,35 @@ TEST_F(SafeSaveTest, TheBackupIsTheOldFileAndTheNewFileKeepsItsPermissionsButNoL
     EXPECT_EQ(now.st_mode & 0002, 0u);
     EXPECT_EQ(ReadFile(dir / "Neu.ZOK"), RecordsOf(1, 3));
     EXPECT_EQ(ReadFile(outside / "fremd"), "fremd");
+}
+
+// A name as long as a file name may be (254 bytes with its extension) is saved, its new
+// files beside it named short enough, and what a killed save of it left goes; a path longer
+// than the system takes is refused with the message, and nothing is written anywhere.
+TEST_F(SafeSaveTest, NamesAsLongAsTheSystemTakesAreSavedAndLongerOnesRefused) {
+    const std::string name(250, 'n');
+    State.ProjectFileName = Dir() + name + ".ZOK";
+    MakePages(2);
+    ASSERT_EQ(RunUntilHalt([] { EXPECT_TRUE(SaveProject(false)); }), std::nullopt);
+    killAt = ReplacementStep::Synced;
+    SetReplacementStepHook(KillAtStep);
+    EXPECT_EQ(InChild([] { return SaveProject(false); }), 128 + SIGKILL);
+    SetReplacementStepHook(nullptr);
+    EXPECT_EQ(Entries(dir).size(), 2u) << "the killed save's new file beside the project";
+    MakePages(3);
+    ASSERT_EQ(RunUntilHalt([] { EXPECT_TRUE(SaveProject(false)); }), std::nullopt);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{name + ".BAK", name + ".ZOK"}));
+    EXPECT_EQ(ReadFile(dir / (name + ".ZOK")), RecordsOf(1, 3));
+    EXPECT_EQ(ReadFile(dir / (name + ".BAK")).size(), 2u * PageLayout::Size);
+
+    CountedString deep = Dir();
+    while (deep.size() < 5000) deep += std::string(99, 'x') + "/";
+    State.ProjectFileName = deep + "P.ZOK";
+    backend->Key(KeyEsc);
+    ASSERT_EQ(RunUntilHalt([] { EXPECT_FALSE(SaveProject(false)); }), std::nullopt);
+    EXPECT_TRUE(backend->Showed("Der Dateiname ist zu lang: Projekt nicht gespeichert!"));
+    EXPECT_EQ(State.ProjectFileName, deep + "P.ZOK");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{name + ".BAK", name + ".ZOK"}));
 }
 
 }  // namespace
