@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEMO ?= build/demo/DEMO.ZOK
 
-.PHONY: all deps deps-test deps-package deb build build-web build-asan build-tsan run test test-tsan fuzz install clean
+.PHONY: all deps deps-test deps-package deb build build-web build-asan build-tsan run test test-tsan fuzz install uninstall clean
 
 all: build
 
@@ -58,8 +58,6 @@ test: deps-test
 	@JOBS=$(JOBS) bash scripts/run-tests.sh build
 	@JOBS=$(JOBS) bash scripts/run-tests.sh build-asan
 
-# make install PREFIX=/usr DESTDIR=/tmp/stage: the files go under DESTDIR/PREFIX, and the
-# installed demo names its picture and chatter under PREFIX.
 # Every test once more under ThreadSanitizer (the tick thread runs beside the program).
 test-tsan:
 	@$(MAKE) --no-print-directory build-tsan PRESENTER_TESTS=ON
@@ -70,8 +68,15 @@ FUZZ_SECONDS ?= 60
 fuzz: deps-test
 	JOBS=$(JOBS) bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the programs stripped; without DESTDIR the
+# .ZOK type and the desktop entry are made known under PREFIX (update-mime-database), so
+# that an install under ~/.local opens shows from the file manager. make uninstall with the
+# same PREFIX takes every file away again.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(or $(PREFIX),/usr/local)"
+	@DESTDIR="$(DESTDIR)" bash scripts/install.sh install build "$(or $(PREFIX),/usr/local)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" bash scripts/install.sh uninstall build "$(or $(PREFIX),/usr/local)"
 
 clean:
 	rm -rf build build-asan

@@ -3,13 +3,6 @@
 # (`cmake --install build --prefix P`, `make install PREFIX=P DESTDIR=D`).
 include(GNUInstallDirs)
 
-install(TARGETS presenter chatter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/demo/presenter.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-
-install(FILES ${CMAKE_SOURCE_DIR}/demo/presenter-mime.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME presenter.xml)
-
 # The demo, the desktop entry, the AppStream entry and the manual pages name the installed
 # paths. They are made at build time for the prefix the build was configured with; an
 # installation under another prefix (`cmake --install build --prefix P`) makes its own copy
@@ -31,7 +24,12 @@ add_custom_command(
     VERBATIM)
 add_custom_target(install_stage ALL DEPENDS ${STAGED_PATHS})
 
-string(REPLACE ";" " " STAGE_ARGS_TEXT "${STAGE_ARGS}")
+# The files for another prefix are made before anything is copied: where they cannot be
+# made, nothing is installed.
+set(STAGE_ARGS_TEXT "")
+foreach(arg ${STAGE_ARGS})
+    string(APPEND STAGE_ARGS_TEXT " \"${arg}\"")
+endforeach()
 install(CODE "
     set(stage \"${INSTALL_STAGE}\")
     if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
@@ -44,6 +42,16 @@ install(CODE "
             message(FATAL_ERROR \"The installed files for \${CMAKE_INSTALL_PREFIX} could not be made.\")
         endif()
     endif()
+")
+
+install(TARGETS presenter chatter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/demo/presenter.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+install(FILES ${CMAKE_SOURCE_DIR}/demo/presenter-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME presenter.xml)
+
+install(CODE "
     set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
     file(INSTALL DESTINATION \"\${prefix}/${CMAKE_INSTALL_DATADIR}/presenter\" TYPE FILE
          FILES \"\${stage}/DEMO.ZOK\" \"\${stage}/DEMO.BMP\")

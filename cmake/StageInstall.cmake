@@ -13,9 +13,21 @@ set(demo_bin "${PREFIX}/${BINDIR}")
 set(demo_data "${PREFIX}/${DATADIR}/presenter")
 file(MAKE_DIRECTORY "${STAGE}")
 
+# A page command's argument ends at the first blank: under a prefix with a blank the demo
+# names chatter relative to its own folder, where the player looks for it (a copy of the
+# demo's folder then no longer finds it).
+set(demo_chatter "${demo_bin}/chatter")
+if(demo_chatter MATCHES " ")
+    file(RELATIVE_PATH demo_chatter "${demo_data}" "${demo_bin}/chatter")
+    if(demo_chatter MATCHES " ")
+        message(FATAL_ERROR "The demo cannot name chatter in ${demo_bin}: a page command's "
+                            "name ends at a blank.")
+    endif()
+endif()
+
 execute_process(
     COMMAND "${MAKE_DEMO}" "${SOURCE_DIR}/demo/pages" "${STAGE}/DEMO.ZOK" "${STAGE}/DEMO.BMP"
-            DEMO.BMP "${demo_bin}/chatter"
+            DEMO.BMP "${demo_chatter}"
     RESULT_VARIABLE demo_result)
 if(NOT demo_result EQUAL 0)
     message(FATAL_ERROR "The demo show for ${PREFIX} could not be made.")

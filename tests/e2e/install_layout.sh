@@ -2,7 +2,8 @@
 # Installation into a DESTDIR: the programs in bin/, both manual pages in share/man/man1/
 # (man renders them; they name the real paths), the demo in share/presenter/ naming the
 # installed picture and chatter under the prefix (not under DESTDIR), the desktop entry,
-# the icon, the MIME type and the AppStream entry.
+# the icon, the MIME type and the AppStream entry; then make install and make uninstall
+# under a prefix with a blank.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
 . "$(dirname "$0")/e2e_lib.bash"
@@ -103,4 +104,32 @@ else
     echo "man is not installed: the rendering is not checked"
 fi
 
-finish "installed under DESTDIR$prefix: all good"
+# make install and make uninstall (scripts/install.sh) under a prefix with a blank, without
+# DESTDIR as a user installs into ~/.local: the programs stripped, the .ZOK type and the
+# desktop entry made known there, and afterwards nothing of ours left.
+home_prefix="$stage/Eigene Programme/.local"
+if bash "$source/scripts/install.sh" install "$build" "$home_prefix" >"$stage/install.log" 2>&1; then
+    for program in presenter chatter; do
+        file "$home_prefix/bin/$program" | grep -q ", stripped" ||
+            report "$program is installed unstripped: $(file "$home_prefix/bin/$program")"
+    done
+    program_row=$(row1 "$home_prefix/share/presenter/DEMO.ZOK" 11 80)
+    grep -qF "PROGRAMMDATEI:../../bin/chatter " <<<"$program_row" ||
+        report "the demo under a prefix with a blank names chatter as: $program_row"
+    if command -v update-mime-database >/dev/null 2>&1; then
+        grep -q "^50:$mime_type:\*\.zok$" "$home_prefix/share/mime/globs2" 2>/dev/null ||
+            report "make install did not make the .ZOK type known under the prefix"
+    fi
+    if command -v update-desktop-database >/dev/null 2>&1; then
+        grep -q "^$mime_type=presenter.desktop;" "$home_prefix/share/applications/mimeinfo.cache" 2>/dev/null ||
+            report "make install did not make the desktop entry known for $mime_type"
+    fi
+else
+    report "install under a prefix with a blank: $(tail -5 "$stage/install.log")"
+fi
+bash "$source/scripts/install.sh" uninstall "$build" "$home_prefix" >"$stage/uninstall.log" 2>&1 ||
+    report "make uninstall: $(tail -5 "$stage/uninstall.log")"
+left=$(find "$home_prefix" ! -type d 2>/dev/null)
+[ -z "$left" ] || report "make uninstall left: $left"
+
+finish "installed under DESTDIR$prefix, and under a prefix with a blank and away again: all good"
