@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the files of the working tree into build/ (the .deb files;
+# Builds the Debian package from the files git tracks into build/ (the .deb files;
 # the source package, the build log and lintian's report in build/package/) and fails when
 # lintian reports an error or a warning. Needs no network and runs no apt: the packages the
 # build needs come from `scripts/install-deps.sh --package` (which `make deb` calls first).
@@ -17,8 +17,11 @@ out=build/package
 src="$out/presenter-$version"
 rm -rf "$out"
 mkdir -p "$src"
-# The working tree as git sees it (committed or not, ignored files left out).
-git ls-files -z --cached --others --exclude-standard |
+# The files git tracks, as they are in the working tree: a file that is not tracked (a show
+# saved while trying the program, a build left in the tree) never goes into the source.
+changed=$(git status --porcelain --untracked-files=no | cut -c4- | tr '\n' ' ')
+[ -z "$changed" ] || echo "make deb: with changes not committed yet: $changed"
+git ls-files -z --cached |
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar --null -T - -cf - | tar -xf - -C "$src"
 

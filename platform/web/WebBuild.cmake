@@ -30,13 +30,18 @@ target_link_libraries(web_parts PUBLIC web_platform)
 add_library(web_chatter STATIC ${WEB_CHATTER_SOURCES})
 target_link_libraries(web_chatter PUBLIC web_platform)
 
-# The font goes in unpacked (the browser build has no zlib), with its licence in the page.
+# The font goes in unpacked (the browser build has no zlib), with its licence in the page,
+# as are the notices of what emscripten compiles into the program.
 set(WEB_FONT /usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf.gz)
 set(WEB_FONT_PLAIN ${CMAKE_BINARY_DIR}/ter-u16n_ibm437.pcf)
 add_custom_command(OUTPUT ${WEB_FONT_PLAIN}
     COMMAND gzip -dc ${WEB_FONT} > ${WEB_FONT_PLAIN}
     DEPENDS ${WEB_FONT} VERBATIM)
 file(READ ${CMAKE_SOURCE_DIR}/platform/web/FONT-LICENCE.txt FONT_LICENCE)
+file(READ ${CMAKE_SOURCE_DIR}/platform/web/RUNTIME-LICENCES.txt RUNTIME_LICENCES)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/platform/web/FONT-LICENCE.txt
+             ${CMAKE_SOURCE_DIR}/platform/web/RUNTIME-LICENCES.txt)
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
 
 add_executable(presenter_web ${CMAKE_SOURCE_DIR}/apps/presenter_web.cpp ${WEB_FONT_PLAIN})

@@ -111,6 +111,11 @@ if [ $player = 1 ]; then
         report "--export nicht/da/x.html: '$(cat err)'"
     run 0 --export eine.html eine.ans
     grep -q "window.PresenterShow" eine.html || report "eine.html holds no show"
+    # Every export carries the notices of what the player holds.
+    for notice in "The presenter developers, under the MIT licence" "SIL OPEN FONT LICENSE" \
+        "The Emscripten Authors" "Rich Felker" "Apache License v2.0 with LLVM Exceptions"; do
+        grep -qF "$notice" eine.html || report "eine.html lacks the notice: $notice"
+    done
     rm -f eine.html
 fi
 # The cells that ANSI art cannot hold: how many became blanks, and where they stay.
