@@ -117,6 +117,17 @@ std::vector<Byte> XBinSource(bool controls) {
     return b;
 }
 
+// The 4000 bytes of an 80x25 BIN followed by its record.
+std::vector<Byte> WithBinRecord(std::vector<Byte> b, std::string_view title) {
+    const auto sauce = MakeSauce({.Title = title,
+                                  .FileSize = 4000,
+                                  .DataType = SauceType::BinaryText,
+                                  .FileType = 40,
+                                  .Flags = SauceNinePixels});
+    b.insert(b.end(), sauce.begin(), sauce.end());
+    return b;
+}
+
 // BIN of 80x25 by its record: every character and attribute but the five that move
 // readers of ANSI art, so that both written files can be checked against it.
 std::vector<Byte> BinSource() {
@@ -127,13 +138,7 @@ std::vector<Byte> BinSource() {
         b.push_back(ch);
         b.push_back(static_cast<Byte>((i / 3) % 256));
     }
-    const auto sauce = MakeSauce({.Title = "Quelle",
-                                  .FileSize = 4000,
-                                  .DataType = SauceType::BinaryText,
-                                  .FileType = 40,
-                                  .Flags = SauceNinePixels});
-    b.insert(b.end(), sauce.begin(), sauce.end());
-    return b;
+    return WithBinRecord(b, "Quelle");
 }
 
 // BIN of 80x25 whose rows run on into the next one at every row end (the same cell, the
@@ -147,13 +152,7 @@ std::vector<Byte> RowEndSource() {
             b.push_back(edge && kind != 2 ? 0xB1 : static_cast<Byte>('a' + c % 26));
             b.push_back(edge && kind != 1 ? 0x1E : static_cast<Byte>(c * 3 % 128));
         }
-    const auto sauce = MakeSauce({.Title = "Zeilenenden",
-                                  .FileSize = 4000,
-                                  .DataType = SauceType::BinaryText,
-                                  .FileType = 40,
-                                  .Flags = SauceNinePixels});
-    b.insert(b.end(), sauce.begin(), sauce.end());
-    return b;
+    return WithBinRecord(b, "Zeilenenden");
 }
 
 // Draws the file; false when ansilove failed.
