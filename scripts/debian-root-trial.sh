@@ -63,11 +63,12 @@ in_root apt-get update -qq
 before=$(seen_questions)
 in_root apt-get install -y --no-install-recommends --dry-run "/tmp/$(basename "$deb")" >"$root.dry.log" 2>&1 || true
 in_root apt-get install --assume-no "/tmp/$(basename "$deb")" >"$root.size.log" 2>&1 || true
+download=$(sed -nE 's|^Need to get (.*/)?(.*) of archives.*|\2|p' "$root.size.log")
+disk=$(sed -nE 's|^After this operation, ([0-9.,]+ [kMG]?B) of additional.*|\1|p' "$root.size.log")
 echo "apt install presenter in a minimal $suite root:" \
-    "$(grep -E 'newly installed' "$root.size.log" | sed 's/^0 upgraded, //; s/, 0 to remove.*//'); " \
-    "$(grep -E '^Need to get' "$root.size.log" | sed 's/ of archives//; s/Need to get //') to download;" \
-    "$(grep -E '^After this operation' "$root.size.log" | sed 's/After this operation, //; s/ of additional disk space will be used//') on disk" \
-    "($(grep -c '^Inst ' "$root.dry.log") packages without what they only recommend)"
+    "$(sed -nE 's|.* ([0-9]+) newly installed.*|\1|p' "$root.size.log") packages, $download to" \
+    "download, $disk on disk ($(grep -c '^Inst ' "$root.dry.log") packages without what they" \
+    "only recommend)"
 setsid chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     apt-get install -y "/tmp/$(basename "$deb")" </dev/null >"$root.apt.log" 2>&1 ||
     { cat "$root.apt.log"; exit 1; }
