@@ -48,6 +48,13 @@ const KeyCommand Keys[] = {
     {true, Scan::Del, DeleteKey},
     {true, Scan::F9, EditJumpData},
     {true, Scan::F10, TestPageCommands},
+    // The menu key where Alt is taken by the system or cannot be held (a terminal turns it
+    // into Alt held for one look before it gets here).
+    {true, Scan::F12,
+     [] {
+         ClearSelection();
+         OpenMenuBar();
+     }},
     // Control keys that typed nothing before.
     {false, KeyCtrlZ, [] { Undo(); }},
     {false, KeyCtrlY, [] { Redo(); }},

@@ -108,7 +108,7 @@ TEST(MainLoop, ControlKeysOtherThanEnterAndBackspaceDoNothing) {
     EditorKeys& script = EditorScript();
     for (int k = 1; k <= 31; ++k)
         if (k != KeyEnter && k != KeyBackspace) script.Key(static_cast<Byte>(k));
-    for (Byte scan : {Scan::F11, Scan::F12, Byte{30}, Byte{16}, Byte{120}}) script.Ext(scan);
+    for (Byte scan : {Scan::F11, Byte{30}, Byte{16}, Byte{120}}) script.Ext(scan);
     EXPECT_EQ(RunEditor(), HeadlessBackend::ScriptEndedCode);
     EXPECT_EQ(TextScreen(), plain);
     EXPECT_EQ(State.CursorCol, 1);
@@ -203,6 +203,20 @@ TEST(MainLoop, MenuOpensAgainWhileAltStaysHeld) {
     // Alt let go: the page is back as it was.
     const ScreenImage plain = ScreenAfterPlainStart();
     EditorScript().Press(ModAlt).Key(KeyEsc).Release(ModAlt);
+    EXPECT_EQ(RunEditor(), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(TextScreen(), plain);
+}
+
+// F12 opens the menu bar as a held Alt does, where the key reaches the program as a key
+// (window, browser, a terminal with exact keys): Right, Enter runs "zur nächsten Seite".
+TEST(MainLoop, F12OpensTheMenuBar) {
+    EditorScript().Ext(Scan::F12).Ext(Scan::Right).Key(KeyEnter).Key(KeyEnter);
+    EXPECT_EQ(RunEditor(), HeadlessBackend::ScriptEndedCode);
+    EXPECT_EQ(State.PageCount, 2);
+    EXPECT_EQ(State.CurrentPage, 2);
+    // Esc leaves it with the page as it was.
+    const ScreenImage plain = ScreenAfterPlainStart();
+    EditorScript().Ext(Scan::F12).Key(KeyEsc);
     EXPECT_EQ(RunEditor(), HeadlessBackend::ScriptEndedCode);
     EXPECT_EQ(TextScreen(), plain);
 }
