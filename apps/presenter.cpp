@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         case StartMode::Import:
             return ImportArtFile(file, output);
         case StartMode::Export:
-            return ExportProject(file, output, line.Page);
+            return ExportProject(file, output, line.Page, !line.NoLinks);
         case StartMode::Show:
         case StartMode::Edit:
             break;

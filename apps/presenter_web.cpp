@@ -2,7 +2,11 @@
 // the program that page commands can start inside the page.
 #include <emscripten.h>
 
+#include <string>
+#include <vector>
+
 #include "chatter/Conversation.h"
+#include "core/CommandLine.h"
 #include "core/MainLoop.h"
 #include "core/StartUp.h"
 #include "platform/Dos.h"
@@ -30,6 +34,14 @@ int main(int argc, char** argv) {
         CloseLineConsole();
     });
     InitPresenter();
-    StartUp();
+    // An exported show names its project, and its first page when the address asks for one
+    // (--page N); the editor page names nothing.
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const CountedString file = FromFileSystemName(line.File);
+    StartUp({file, false, line.Page == 0 ? 1 : line.Page});
+    // A visitor is never left in the editor: a show that stops (a page without jump data, a
+    // jump to a page that does not exist) ends as a jump to page 0 ends it, with the page's
+    // last screen that offers to play it again.
+    if (!file.empty()) Halt(0);
     MainLoop();
 }

@@ -10,12 +10,13 @@
 #include "core/CommandLineTasks.h"
 #include "platform/Dos.h"
 #include "project/Export.h"
+#include "project/HtmlExport.h"
 #include "state/ProgramState.h"
 
 namespace {
 
-constexpr std::string_view Options[] = {"--help",   "--version", "--edit",  "--page",
-                                        "--import", "--export",  "--kiosk", "--idle"};
+constexpr std::string_view Options[] = {"--help",   "--version", "--edit", "--page",    "--import",
+                                        "--export", "--kiosk",   "--idle", "--no-links"};
 
 // The edit distance of two short words (a typed option and a known one).
 std::size_t Distance(std::string_view a, std::string_view b) {
@@ -110,7 +111,8 @@ struct Parser {
         const bool takesValue = name == "--edit" || name == "--page" || name == "--import" ||
                                 name == "--export" || name == "--idle";
         if (inlineValue && !takesValue) {
-            if (name == "--help" || name == "--version" || name == "--kiosk")
+            if (name == "--help" || name == "--version" || name == "--kiosk" ||
+                name == "--no-links")
                 return Refuse(name + " nimmt keinen Wert");
             return Refuse(Unknown(name));
         }
@@ -126,6 +128,10 @@ struct Parser {
         }
         if (name == "--kiosk") {
             result.Kiosk = true;
+            return true;
+        }
+        if (name == "--no-links") {
+            result.NoLinks = true;
             return true;
         }
         if (!takesValue) return Refuse(Unknown(name));
@@ -174,6 +180,8 @@ struct Parser {
             return Refuse("--kiosk geht nur mit einem Ablauf: presenter --kiosk PROJEKT");
         if (result.IdleSeconds > 0 && !result.Kiosk) return Refuse("--idle gilt nur mit --kiosk");
         if (result.Kiosk && files.empty()) return Refuse("--kiosk braucht ein Projekt");
+        if (result.NoLinks && !(result.Mode == StartMode::Export && IsHtmlName(result.Output)))
+            return Refuse("--no-links gilt nur für --export ZIEL.html");
         switch (result.Mode) {
             case StartMode::Show:
                 if (files.size() > 1) return Refuse("überzähliges Argument " + files[1]);
@@ -266,7 +274,7 @@ std::string UsageText() {
            "        presenter --kiosk [--idle SEKUNDEN] [--page N] PROJEKT\n"
            "        presenter --edit DATEI [--page N]\n"
            "        presenter --import GRAFIK ZIEL.ZOK\n"
-           "        presenter --export ZIEL [--page N] PROJEKT\n"
+           "        presenter --export ZIEL [--page N] [--no-links] PROJEKT\n"
            "\n"
            "Ohne PROJEKT startet der Editor mit einem neuen Projekt; mit PROJEKT läuft es\n"
            "als Ablauf ab Seite 1.\n"
@@ -293,6 +301,9 @@ std::string UsageText() {
                           "); ohne --page jede Seite in eine Datei: ZIEL mit -001, -002, ... "
                           "vor der Endung; mit --page N genau ZIEL; ZIEL.html: der ganze "
                           "Ablauf als eine HTML-Datei für den Browser") +
+           OptionText("--no-links",
+                      "mit --export ZIEL.html: die Adresse nennt keine Seite (#page=N) und "
+                      "startet auf keiner (für Kiosks)") +
            OptionText("-h, --help", "diese Hilfe") + OptionText("--version", "Name und Version") +
            OptionText("--", "Ende der Optionen (ein Projekt namens -x: presenter -- -x)") +
            "\n"

@@ -24,6 +24,7 @@ struct CommandLine {
     int Page = 0;         // --page N; 0 when not given
     bool Kiosk = false;   // --kiosk: the show for visitors (never the editor, no key ends it)
     int IdleSeconds = 0;  // --idle S with --kiosk: a page without timer waits S seconds; 0: none
+    bool NoLinks = false;  // --no-links: an HTML show whose address names no page
     std::string Error;    // Refused: one line for stderr that names the fault (UTF-8)
 };
 

@@ -23,18 +23,14 @@ bool LoadForTask(const CountedString& file) {
     return LoadNamedFile(file);
 }
 
-bool IsHtmlName(const CountedString& name) {
-    CountedString ext = SplitPath(name).Ext;
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext == ".html" || ext == ".htm";
-}
-
 // The show as one HTML file for the browser; pages whose command cannot work there are
 // named on stderr.
-int ExportHtml(const CountedString& project, const CountedString& output) {
+int ExportHtml(const CountedString& project, const CountedString& output, bool links) {
     InitProgramState();
     HtmlExportResult result;
-    bool done = ExportShowHtml(project, output, FindWebPlayer(), result);
+    HtmlExportOptions options;
+    options.Links = links;
+    bool done = ExportShowHtml(project, output, FindWebPlayer(), options, result);
     for (const std::string& w : result.warnings)
         std::fprintf(stderr, "presenter: Warnung: %s\n", w.c_str());
     if (!done) std::fprintf(stderr, "presenter: %s\n", result.error.c_str());
@@ -71,8 +67,8 @@ bool LoadNamedFile(const CountedString& file) {
     return loaded;
 }
 
-int ExportProject(const CountedString& project, const CountedString& output, int page) {
-    if (IsHtmlName(output)) return ExportHtml(project, output);
+int ExportProject(const CountedString& project, const CountedString& output, int page, bool links) {
+    if (IsHtmlName(output)) return ExportHtml(project, output, links);
     if (!LoadForTask(project)) return TaskFailedExitCode;
     if (!ExportPages(output, page) || DeclinedQuestions() > 0) return TaskFailedExitCode;
     return 0;

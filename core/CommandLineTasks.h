@@ -24,4 +24,6 @@ std::string CommandLineExportExtensions();
 
 // Names in CP437, as typed.
 int ImportArtFile(const CountedString& art, const CountedString& project);
-int ExportProject(const CountedString& project, const CountedString& output, int page);
+// links: an HTML show's address names its page (off with --no-links).
+int ExportProject(const CountedString& project, const CountedString& output, int page,
+                  bool links = true);

@@ -76,6 +76,10 @@ class Backend {
         return false;
     }
 
+    // A show has put page `page` on the screen (its text is in the screen image): the
+    // browser reads it out to screen readers and puts its number in the address.
+    virtual void ShowPageReached(int page) { (void)page; }
+
     // Puts the display back as it was before the program (terminal modes and screens).
     virtual void Shutdown() = 0;
 

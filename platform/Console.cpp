@@ -262,6 +262,10 @@ void SetDisplayTitle(const std::string& utf8Title) {
     CurrentBackend().SetTitle(utf8Title);
 }
 
+void AnnounceShowPage(int page) {
+    CurrentBackend().ShowPageReached(page);
+}
+
 void PresentScreen() {
     CurrentBackend().Present(Snapshot());
 }

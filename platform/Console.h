@@ -110,6 +110,9 @@ void ClearHighlight();
 
 // The title of the display (UTF-8), such as the window's; passed on only when it changed.
 void SetDisplayTitle(const std::string& utf8Title);
+// A show has put this page on the screen (the browser reads its text out and names it in
+// the page's address).
+void AnnounceShowPage(int page);
 
 // Shows what the program has drawn now (a backend otherwise shows it at the next key poll).
 void PresentScreen();

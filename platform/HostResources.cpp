@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -18,4 +19,16 @@ std::int64_t AvailableDiskBytes() {
     struct statvfs s;
     if (::statvfs(".", &s) != 0) return -1;
     return static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
+}
+
+std::string FindWebPlayer() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const fs::path& p :
+         {self.parent_path() / "web" / "presenter.html",
+          self.parent_path().parent_path() / "share" / "presenter" / "web" / "presenter.html"})
+        if (fs::is_regular_file(p, ec)) return p.string();
+    return {};
 }

@@ -13,6 +13,7 @@
 #include "platform/Dos.h"
 #include "platform/FileReplacement.h"
 #include "platform/raster/ConsoleFont.h"
+#include "project/HtmlExport.h"
 #include "project/ProjectFileNames.h"
 #include "runner/Bmp.h"
 #include "runner/PageCommands.h"
@@ -92,7 +93,7 @@ std::string KnownExtensions() {
     std::string list;
     for (const ExportFormat& f : Formats)
         list += (list.empty() ? "" : " ") + std::string(f.Extension);
-    return list;
+    return list + " .html";
 }
 
 // The cells the .ans files could not hold as glyphs, told once for all pages: how many,
@@ -180,6 +181,28 @@ bool ExportPages(const CountedString& name, int page) {
     return true;
 }
 
+// The whole show as it is in the editor, saved or not, as one HTML file for the browser.
+bool ExportShowOfEditor(const CountedString& name) {
+    std::string project;
+    for (int p = 1; p <= State.PageCount; ++p)
+        project.append(reinterpret_cast<const char*>(Page(p).Bytes.data()), Page(p).Bytes.size());
+    HtmlExportResult result;
+    if (!ExportShowHtmlOf(project, State.ProjectFileName, name, FindWebPlayer(), {}, result)) {
+        Notice(ShortenFront(cp437::FromUtf8(result.error), MessageRoom));
+        return false;
+    }
+    // The first warning, and how many more the command line would name.
+    if (!result.warnings.empty()) {
+        Notice(ShortenFront(cp437::FromUtf8(result.warnings.front()), MessageRoom));
+        if (result.warnings.size() > 1)
+            Notice("Dazu " + std::to_string(result.warnings.size() - 1) +
+                   " weitere Warnungen (presenter --export nennt alle).");
+    }
+    AnnounceSavedFile(name);
+    Notice("Ablauf exportiert: " + ShortenFront(name, MessageRoom - 19));
+    return true;
+}
+
 void ExportDialog() {
     StorePage(State.CurrentPage);
     // The project's name with the extension of the format used last.
@@ -189,6 +212,10 @@ void ExportDialog() {
     if (name.size() > NameFieldLength) name = project.Name + lastExtension;
     if (!InputBox(" Exportieren ", "Dateiname: ", NameFieldLength, name) || name.empty()) return;
     name = ExpandFileName(name);
+    if (IsHtmlName(name)) {
+        if (ExportShowOfEditor(name)) lastExtension = SplitPath(name).Ext;
+        return;
+    }
     int page = State.CurrentPage;
     if (State.PageCount > 1 && Ask("Alle " + std::to_string(State.PageCount) +
                                        " Seiten exportieren, je eine Datei? Sonst nur Seite " +

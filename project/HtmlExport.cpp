@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 
@@ -11,8 +9,10 @@
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "platform/FileReplacement.h"
+#include "platform/WholeFile.h"
 #include "project/ArtLoad.h"
 #include "project/ProjectFileNames.h"
+#include "runner/JumpData.h"
 #include "runner/PageCommands.h"
 #include "state/ProgramState.h"
 
@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 // Where the exported page puts the show's data; the player reads it before it starts.
 constexpr std::string_view ShowMarker = "<!--PRESENTER-SHOW-->";
+// The player's title, which the show replaces with its own and its description.
+constexpr std::string_view TitleElement = "<title>presenter</title>";
 
 // The folder of the project inside the page, which is also the page's current folder: a
 // shared file names no folder of the author's disk, and the page commands' relative names
@@ -36,11 +38,9 @@ std::string PagePath(const CountedString& argument) {
     return (fs::path(PageFolder) / name).lexically_normal().string();
 }
 
+// No project or picture a show can hold is near this size.
 bool ReadBytes(const std::string& path, std::string& data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return ReadWholeFile(path, data, 64u << 20);
 }
 
 // A JavaScript string literal of UTF-8 text that cannot end the script element.
@@ -70,6 +70,77 @@ struct EmbeddedFile {
 
 std::string PageLabel(int page) {
     return "Seite " + std::to_string(page) + ": ";
+}
+
+// Text for the page's head: the characters in &, <, >, " and ' escaped.
+std::string HtmlText(const std::string& utf8) {
+    std::string out;
+    for (char c : utf8) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// What a visitor reads on a page, as one line of text: the shades, lines and blocks of
+// frames and drawings (0xB0..0xDF) and the cells drawn in their own background colour (a
+// hidden page command) left out, blanks run together.
+std::string VisibleText(const PageRecord& page, std::size_t longest) {
+    CountedString text;
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int col = 1; col <= ScreenCols; ++col) {
+            const std::size_t at = CellOffset(col, row);
+            const Byte ch = page.Screen()[at], attr = page.Screen()[at + 1];
+            const bool hidden = (attr & 0x0F) == ((attr >> 4) & 0x07) || (ch >= 0xB0 && ch <= 0xDF);
+            const Byte shown = hidden || ch <= ' ' || ch == 0xFF ? ' ' : ch;
+            if (shown != ' ' || (!text.empty() && text.back() != ' '))
+                text += static_cast<char>(shown);
+        }
+        if (!text.empty() && text.back() != ' ') text += ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.size() > longest) text = text.substr(0, longest - 3) + "...";
+    return cp437::ToUtf8(text);
+}
+
+// A page on which a visitor would be stuck: the show ends there, or nothing leads on.
+void NameIfStuck(const std::vector<PageRecord>& pages, int page, HtmlExportResult& result) {
+    static constexpr std::string_view KeyChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!_<>";
+    const CountedString jumps = pages[std::size_t(page) - 1].JumpData();
+    if (jumps.empty()) {
+        result.warnings.push_back(PageLabel(page) + "keine Sprungdaten, die Vorführung endet hier");
+        return;
+    }
+    std::set<JumpTarget> targets;
+    const TimerEntry timer = FindTimerEntry(jumps);
+    if (timer.Present) targets.insert(timer.Target);
+    for (char key : KeyChars) {
+        const KeyTarget k = FindKeyTarget(jumps, static_cast<Byte>(key));
+        if (k.Found) targets.insert(k.Target);
+    }
+    if (targets.empty())
+        result.warnings.push_back(PageLabel(page) + "weder eine Taste noch die Zeit führt weiter");
+    for (JumpTarget t : targets)
+        if (t > static_cast<JumpTarget>(pages.size()))
+            result.warnings.push_back(PageLabel(page) + "Sprung zur Seite " + std::to_string(t) +
+                                      ", die es nicht gibt: die Vorführung endet dort");
 }
 
 // The records of the show: a project file's as they are (a last page that breaks off
@@ -116,25 +187,10 @@ bool ReadShow(const CountedString& projectName, const std::string& projectPath,
     return true;
 }
 
-}  // namespace
-
-std::string FindWebPlayer() {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    for (const fs::path& p :
-         {self.parent_path() / "web" / "presenter.html",
-          self.parent_path().parent_path() / "share" / "presenter" / "web" / "presenter.html"})
-        if (fs::is_regular_file(p, ec)) return p.string();
-    return {};
-}
-
-bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlName,
-                    const std::string& playerPath, HtmlExportResult& result) {
-    const std::string projectPath = ToFileSystemName(ExpandFileName(projectName));
-    std::string projectFile = fs::path(projectPath).filename().string();
-    std::string project;
-    if (!ReadShow(projectName, projectPath, project, projectFile, result)) return false;
+bool WriteShowHtml(const std::string& project, const CountedString& projectName,
+                   const std::string& projectFile, const CountedString& htmlName,
+                   const std::string& playerPath, const HtmlExportOptions& options,
+                   HtmlExportResult& result) {
     std::string player;
     if (playerPath.empty() || !ReadBytes(playerPath, player)) {
         result.error =
@@ -142,7 +198,8 @@ bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlN
         return false;
     }
     std::size_t marker = player.find(ShowMarker);
-    if (marker == std::string::npos) {
+    const std::size_t title = player.find(TitleElement);
+    if (marker == std::string::npos || title == std::string::npos || title > marker) {
         result.error = playerPath + ": kein Abspieler für Vorführungen";
         return false;
     }
@@ -154,15 +211,18 @@ bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlN
     std::vector<EmbeddedFile> files{{pageProject, project}};
     std::set<std::string> embedded{pageProject};
     bool music = false;
-    int pages =
+    const int pages =
         static_cast<int>(std::min<std::size_t>(project.size() / ProjectRecordSize, MaxPages));
-    for (int page = 1; page <= pages; ++page) {
-        PageRecord record;
+    std::vector<PageRecord> records(static_cast<std::size_t>(pages));
+    for (int page = 1; page <= pages; ++page)
         std::copy_n(project.data() + std::size_t(page - 1) * ProjectRecordSize, ProjectRecordSize,
-                    record.Bytes.data());
+                    records[std::size_t(page) - 1].Bytes.data());
+    for (int page = 1; page <= pages; ++page) {
+        const PageRecord& record = records[std::size_t(page) - 1];
+        NameIfStuck(records, page, result);
         CountedString argument;
         PageCommandKind kind = FindPageCommandIn(record.Screen(), argument);
-        if (kind == SoundCommand && page == 1 && !argument.empty()) music = true;
+        if (kind == SoundCommand && !argument.empty()) music = true;
         if ((kind != PictureCommand && kind != ProgramCommand) || argument.empty()) continue;
         std::string path = ToFileSystemName(ExpandFileName(PageCommandFile(argument)));
         std::string pagePath = PagePath(argument);
@@ -187,10 +247,17 @@ bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlN
     }
 
     State.ProjectFileName = previousName;
+
+    // The page's head names the project and says what its first page says.
+    const std::string name = cp437::ToUtf8(SplitPath(projectName).Name);
+    player.replace(title, TitleElement.size(),
+                   "<title>" + HtmlText(name) + "</title>\n<meta name=\"description\" content=\"" +
+                       HtmlText(pages > 0 ? VisibleText(records[0], 200) : std::string()) + "\">");
+    marker = player.find(ShowMarker);
     std::string show =
         "<script>window.PresenterShow = {\n folder: " + JsString(std::string(PageFolder)) +
         ",\n arguments: [" + JsString(projectFile) + "],\n music: " + (music ? "true" : "false") +
-        ",\n files: [\n";
+        ",\n links: " + (options.Links ? "true" : "false") + ",\n files: [\n";
     for (const EmbeddedFile& f : files)
         show += "  {path: " + JsString(f.path) + (f.program ? ", mode: 493" : "") + ", data: \"" +
                 Base64Encode(f.data) + "\"},\n";
@@ -207,4 +274,32 @@ bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlN
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool IsHtmlName(std::string_view name) {
+    const std::size_t dot = name.find_last_of("./");
+    if (dot == std::string_view::npos || name[dot] != '.') return false;
+    std::string ext(name.substr(dot));
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == ".html" || ext == ".htm";
+}
+
+bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlName,
+                    const std::string& playerPath, const HtmlExportOptions& options,
+                    HtmlExportResult& result) {
+    const std::string projectPath = ToFileSystemName(ExpandFileName(projectName));
+    std::string projectFile = fs::path(projectPath).filename().string();
+    std::string project;
+    if (!ReadShow(projectName, projectPath, project, projectFile, result)) return false;
+    return WriteShowHtml(project, projectName, projectFile, htmlName, playerPath, options, result);
+}
+
+bool ExportShowHtmlOf(const std::string& project, const CountedString& projectName,
+                      const CountedString& htmlName, const std::string& playerPath,
+                      const HtmlExportOptions& options, HtmlExportResult& result) {
+    const std::string projectPath = ToFileSystemName(ExpandFileName(projectName));
+    return WriteShowHtml(project, projectName, fs::path(projectPath).filename().string(), htmlName,
+                         playerPath, options, result);
 }

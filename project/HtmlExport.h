@@ -5,23 +5,37 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/HostResources.h"  // FindWebPlayer
 #include "platform/Types.h"
 
-// Where the player is: beside the running program in the build tree (web/presenter.html),
-// or in the installed share folder (../share/presenter/web/presenter.html). Empty when
-// neither exists.
-std::string FindWebPlayer();
+// A name that an export writes as a show for the browser (.html, .htm in any case).
+bool IsHtmlName(std::string_view name);
 
-struct HtmlExportResult {
-    std::string error;                  // why nothing was written (German, for stderr)
-    std::vector<std::string> warnings;  // pages whose command cannot work in the browser
+struct HtmlExportOptions {
+    // The address names the page shown (#page=N) and a visitor's #page=N starts there; off
+    // for kiosks, whose address nobody should bookmark.
+    bool Links = true;
 };
 
-// Writes htmlName (CP437) from the project named as on the command line (CP437, resolved
-// against the current folder as the program resolves it) and the player file. Inside the
+struct HtmlExportResult {
+    std::string error;  // why nothing was written (German, for stderr)
+    // Pages whose command cannot work in the browser, or on which a visitor would be stuck.
+    std::vector<std::string> warnings;
+};
+
+// Writes htmlName (CP437) from the project (or art file) named as on the command line (CP437,
+// resolved against the current folder as the program resolves it) and the player file. Inside the
 // page the project and the files of its page commands stand in a folder of the show's
-// own, so the file names no folder of the author's. Nothing is left behind when it fails.
+// own, so the file names no folder of the author's. The page is titled with the project's
+// name and described by its first page. Nothing is left behind when it fails.
 bool ExportShowHtml(const CountedString& projectName, const CountedString& htmlName,
-                    const std::string& playerPath, HtmlExportResult& result);
+                    const std::string& playerPath, const HtmlExportOptions& options,
+                    HtmlExportResult& result);
+// The same from the bytes of a project (the editor's pages), its files resolved as the
+// project named projectName resolves them.
+bool ExportShowHtmlOf(const std::string& project, const CountedString& projectName,
+                      const CountedString& htmlName, const std::string& playerPath,
+                      const HtmlExportOptions& options, HtmlExportResult& result);

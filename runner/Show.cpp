@@ -66,6 +66,7 @@ bool StepToPage(ShowState& s) {
     }
     State.CurrentPage = static_cast<Byte>(s.Target);
     ShowPage(State.CurrentPage);
+    AnnounceShowPage(State.CurrentPage);
     if (Page(State.CurrentPage).JumpData().empty()) {
         ShowEnded("Diese Seite hat keine Sprungdaten, bitte eintragen.", "Ablauf beendet!");
         return false;

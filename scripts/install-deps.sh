@@ -16,11 +16,12 @@ build=(build-essential cmake pkg-config libsdl2-dev libvterm-dev libchafa-dev zl
 # The tests: GoogleTest and Google Benchmark; file; tmux, the X display and its tools (xclip for
 # its clipboard), real terminals and a peer art renderer for the end-to-end tests; the
 # console font the window test reads (the window's fallback); clang for the fuzz targets; the
-# browser build (emscripten) with node and chromium for the browser tests; OpenSSH's server
-# and client for the kiosk's viewers over SSH, systemd's analyser for its example units.
+# browser build (emscripten, whose binaryen shrinks the player) with node, chromium and
+# Firefox ESR for the browser tests; OpenSSH's server and client for the kiosk's viewers over
+# SSH, systemd's analyser for its example units.
 test=(libgtest-dev libbenchmark-dev clang python3 file tmux xvfb xauth x11-utils xdotool imagemagick
       man-db desktop-file-utils appstream console-data ansilove kitty xterm mlterm xclip
-      emscripten nodejs chromium openssh-server openssh-client systemd)
+      emscripten binaryen nodejs chromium firefox-esr openssh-server openssh-client systemd)
 # The browser tests' driver comes from npm: Debian's, where the machine has none of its own.
 command -v npm >/dev/null 2>&1 || test+=(npm)
 

@@ -51,6 +51,11 @@ EM_JS(void, web_bell, (), { Module.web.bell(); });
 EM_JS(void, web_fullscreen, (), { Module.web.fullscreen(); });
 EM_JS(void, web_file_saved, (const char* path), { Module.web.saved(UTF8ToString(path)); });
 EM_JS(void, web_ended, (), { Module.web.ended(); });
+EM_JS(void, web_page_shown, (int page), { Module.web.pageShown(page); });
+// Waits while the page asks for the tap that lets the sound in, or until an event comes; the
+// milliseconds it waited.
+EM_JS(int, web_asking, (), { return Module.web.hintShown ? 1 : 0; });
+EM_ASYNC_JS(double, web_hold, (), { return await Module.web.hold(); });
 
 namespace {
 
@@ -110,6 +115,7 @@ class WebBackend : public Backend {
     }
 
     void PollInput(int timeoutMs) override {
+        HoldWhileAsked();
         std::uint64_t until = timeoutMs == WaitUntilInput
                                   ? std::numeric_limits<std::uint64_t>::max()
                                   : NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
@@ -129,12 +135,15 @@ class WebBackend : public Backend {
     void Bell() override { web_bell(); }
     void SetTone(unsigned divisor) override { web_tone(divisor ? 1193181.0 / divisor : 0.0); }
 
+    // The time the show waited for the tap that lets the sound in is not the show's: no
+    // timer and no melody moves on behind the hint.
     std::uint64_t NowMs() override {
-        return static_cast<std::uint64_t>(emscripten_get_now() - start_);
+        return static_cast<std::uint64_t>(emscripten_get_now() - start_ - heldMs_);
     }
 
     // The ticks of the sleep run on time; keys typed meanwhile wait in the page's queue.
     void SleepMs(unsigned ms) override {
+        HoldWhileAsked();
         std::uint64_t until = NowMs() + ms;
         for (;;) {
             RunDueTicks();
@@ -158,6 +167,14 @@ class WebBackend : public Backend {
     }
 
     void FileSaved(const std::string& utf8Path) override { web_file_saved(utf8Path.c_str()); }
+
+    // The first page of a show waits on the screen while the page asks for the tap that lets
+    // the sound in (the page holds nothing when it was not asked, or has been answered).
+    void ShowPageReached(int page) override {
+        if (!pageReached_) holdDue_ = true;
+        pageReached_ = true;
+        web_page_shown(page);
+    }
 
     // The page keeps what was copied; the system clipboard gets it too where the browser
     // lets the page write there (it never lets a page read it without asking).
@@ -193,6 +210,18 @@ class WebBackend : public Backend {
             wait = std::min(wait, MsUntilBlinkChange(now));
         // The page wakes the wait for every event; the limit only keeps setTimeout's range.
         return std::clamp<std::uint64_t>(wait, 1, 600'000);
+    }
+
+    // The page stays on the screen and follows the page's size (a phone turned) until the
+    // visitor answers.
+    void HoldWhileAsked() {
+        if (!holdDue_) return;
+        holdDue_ = false;
+        while (web_asking()) {
+            heldMs_ += web_hold();
+            Layout(false);
+            if (havePresented_) Present(last_);
+        }
     }
 
     void RunDueTicks() {
@@ -330,6 +359,8 @@ class WebBackend : public Backend {
     int shownMode_ = -1;
     std::uint64_t shownGraphicsVersion_ = 0;
     double start_ = 0;
+    double heldMs_ = 0;
+    bool pageReached_ = false, holdDue_ = false;
     std::uint64_t tickedUntil_ = 0;
     bool alt_ = false, leftShift_ = false, rightShift_ = false;
     KeysAndText keys_;

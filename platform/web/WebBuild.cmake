@@ -18,9 +18,9 @@ file(GLOB WEB_PARTS_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/state/*.cpp ${CMAKE_SOURCE_DIR}/formats/*.cpp ${CMAKE_SOURCE_DIR}/core/*.cpp
     ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/project/*.cpp
     ${CMAKE_SOURCE_DIR}/runner/*.cpp)
-# No libpng in the browser: PNG files through the encoder of formats/web.
+# No libpng in the browser: PNG files through the browser's own encoder (formats/web).
 list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/PngEncode.cpp)
-list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/web/PngEncodeStored.cpp)
+list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/web/PngEncodeBrowser.cpp)
 file(GLOB WEB_CHATTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/chatter/*.cpp)
 
 add_compile_options(-Oz -flto)
@@ -44,15 +44,39 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/platform/web/RUNTIME-LICENCES.txt)
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
 
+# The program is linked to JavaScript and WebAssembly in the build tree; the page is made
+# from them and the shell (assemble_player.py: the code gzip-compressed inside, the icon).
 add_executable(presenter_web ${CMAKE_SOURCE_DIR}/apps/presenter_web.cpp ${WEB_FONT_PLAIN})
 target_link_libraries(presenter_web PRIVATE web_parts web_chatter)
-set_target_properties(presenter_web PROPERTIES OUTPUT_NAME presenter SUFFIX .html
-                      RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
+set_target_properties(presenter_web PROPERTIES OUTPUT_NAME presenter SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/player)
+# Built for size: -Oz with link-time optimisation, the small allocator, no runtime that the
+# page does not use. (The closure compiler of this emscripten's Debian is too old for it.)
 target_link_options(presenter_web PRIVATE
-    -Oz -flto -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sSINGLE_FILE=1 -sMINIFY_HTML=0
+    -Oz -flto -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
-    --shell-file ${CMAKE_BINARY_DIR}/shell.html
     --embed-file ${WEB_FONT_PLAIN}@/usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf)
-set_property(TARGET presenter_web APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_BINARY_DIR}/shell.html ${WEB_FONT_PLAIN})
+set_property(TARGET presenter_web APPEND PROPERTY LINK_DEPENDS ${WEB_FONT_PLAIN})
+
+set(WEB_JS ${CMAKE_BINARY_DIR}/player/presenter.js)
+set(WEB_WASM ${CMAKE_BINARY_DIR}/player/presenter.wasm)
+set(WEB_WASM_SMALL ${CMAKE_BINARY_DIR}/player/presenter-small.wasm)
+find_program(WASM_OPT wasm-opt)
+if(WASM_OPT)
+    set(SHRINK_WASM ${WASM_OPT} -Oz --converge --enable-mutable-globals --enable-sign-ext
+        --strip-debug --strip-producers ${WEB_WASM} -o ${WEB_WASM_SMALL})
+else()
+    set(SHRINK_WASM ${CMAKE_COMMAND} -E copy ${WEB_WASM} ${WEB_WASM_SMALL})
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${WEB_OUT}/presenter.html
+    COMMAND ${SHRINK_WASM}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_OUT}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/platform/web/assemble_player.py
+            ${CMAKE_BINARY_DIR}/shell.html ${WEB_JS} ${WEB_WASM_SMALL}
+            ${CMAKE_SOURCE_DIR}/demo/presenter.svg ${WEB_OUT}/presenter.html
+    DEPENDS presenter_web ${CMAKE_BINARY_DIR}/shell.html
+            ${CMAKE_SOURCE_DIR}/platform/web/assemble_player.py ${CMAKE_SOURCE_DIR}/demo/presenter.svg
+    VERBATIM)
+add_custom_target(presenter_web_page ALL DEPENDS ${WEB_OUT}/presenter.html)

@@ -1,5 +1,6 @@
 // In the browser the heap is the wasm memory up to its limit, and the files live in the
 // page's memory as well: both report what the heap can still grow by and has free.
+#include <emscripten.h>
 #include <emscripten/heap.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -16,4 +17,14 @@ std::int64_t AvailableMemoryBytes() {
 
 std::int64_t AvailableDiskBytes() {
     return AvailableMemoryBytes();
+}
+
+// The page keeps its own source as it was loaded (before the program changed anything in
+// it) and writes it to the file; false where it has none.
+EM_JS(int, web_write_player, (const char* path),
+      { return Module.web.writePlayer(UTF8ToString(path)); });
+
+std::string FindWebPlayer() {
+    static const std::string path = "/tmp/presenter-player.html";
+    return web_write_player(path.c_str()) ? path : std::string();
 }

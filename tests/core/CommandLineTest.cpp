@@ -97,6 +97,10 @@ TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
         {{"--kiosk", "--idle=86401", "a.ZOK"}, "--idle 86401: keine Sekundenzahl"},
         {{"--kiosk", "--idle", "5", "--idle", "6", "a.ZOK"}, "--idle ist zweimal angegeben"},
         {{"--kiosk", "--idel", "5", "a.ZOK"}, "gemeint ist wohl --idle"},
+        // --no-links is about the address of a show in the browser, nothing else.
+        {{"--no-links", "a.ZOK"}, "--no-links gilt nur für --export ZIEL.html"},
+        {{"--export", "s.png", "--no-links", "a.ZOK"}, "--no-links gilt nur für --export"},
+        {{"--export", "s.html", "--no-links=ja", "a.ZOK"}, "--no-links nimmt keinen Wert"},
     };
     for (const Refusal& c : cases) {
         std::string shown;
@@ -111,6 +115,12 @@ TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
     // The page bounds themselves are accepted.
     EXPECT_EQ(ParseCommandLine({"--page", "1", "a.ZOK"}).Page, 1);
     EXPECT_EQ(ParseCommandLine({"--page", "125", "a.ZOK"}).Page, 125);
+    for (const char* html : {"s.html", "S.HTM", "d/s.Html"}) {
+        const CommandLine line = ParseCommandLine({"--export", html, "--no-links", "a.ZOK"});
+        EXPECT_EQ(line.Mode, StartMode::Export) << html << ": " << line.Error;
+        EXPECT_TRUE(line.NoLinks) << html;
+    }
+    EXPECT_FALSE(ParseCommandLine({"--export", "s.html", "a.ZOK"}).NoLinks);
 }
 
 TEST(CommandLine, KioskRunsTheShowForVisitorsWithAnIdleTime) {
@@ -139,7 +149,7 @@ TEST(CommandLine, KioskRunsTheShowForVisitorsWithAnIdleTime) {
 TEST(CommandLine, HelpNamesEveryOptionAndVersionTheOneVersion) {
     const std::string usage = UsageText();
     for (const char* option : {"--edit", "--page", "--import", "--export", "--help", "-h",
-                               "--version", ".png", "-001", "--kiosk", "--idle"})
+                               "--version", ".png", "-001", "--kiosk", "--idle", "--no-links"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find(".png .html"), std::string::npos);
     // Every line fits a terminal of 80 columns (UTF-8: a column per character).

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The browser build (build/web/presenter.html) in Debian's chromium through puppeteer-core:
 # the demo exported as one HTML file and opened from file:// in a folder that holds nothing
-# else (cells, pixels, keys, timer, picture, melody, chatter, the end), the melody hint,
-# and the editor page (umlauts, Alt, a save as a download kept in the browser). Also the
-# export's refusal of a file that is no project. Skips (77) without the browser build,
-# node, chromium or puppeteer-core.
+# else (cells, pixels, keys, timer, picture, melody, chatter, the end), the melody hint, a
+# phone upright and across, the page's text for screen readers, #page=N, and the editor
+# page (umlauts, Alt, F12, a save kept in the browser, its exports). The exported show
+# again in Firefox ESR where it is installed. Also the export's refusal of a file that is no
+# project and its warnings. Skips (77) without the browser build, node, chromium or
+# puppeteer-core.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
 . "$(dirname "$0")/e2e_lib.bash"
@@ -33,6 +35,7 @@ mkdir "$work/show"
 "$presenter" --export "$work/show/demo.html" "$build/demo/DEMO.ZOK" 2> "$work/err" ||
     report "the demo cannot be exported: $(cat "$work/err")"
 [ "$(ls -A "$work/show")" = demo.html ] || report "the export left more than one file: $(ls -A "$work/show")"
+[ ! -s "$work/err" ] || report "the demo's export warns: $(cat "$work/err")"
 # A shared show names no folder of the author's disk.
 for folder in "$work" "$build"; do
     ! grep -qF "$folder" "$work/show/demo.html" || report "the exported show names the folder $folder"
@@ -46,7 +49,8 @@ else
     report "page 1 cannot be exported as PNG: $(cat "$work/err")"
 fi
 
-# A show of two pages whose first plays a melody: any key leads to page 2.
+# A show whose melody starts on page 3, reached by two short timers; page 4 has no jump
+# data (the show stops there), page 5 names a page that does not exist.
 record() {  # JUMP TEXT-OF-ROW-1
     local jump=$1 text=$2 i
     printf 'ZOK\r'
@@ -58,11 +62,19 @@ record() {  # JUMP TEXT-OF-ROW-1
     done
 }
 mkdir "$work/music"
-# Page 2 has no jump data: the show stops there and the editor goes on.
-{ record '*>2' 'SOUND:CEG EINS'; record '' 'ZWEI'; } > "$work/music/music.ZOK"
+{ record '3=2' 'EINS'; record '3=3' 'ZWEI'; record '*>4' 'SOUND:CEG DREI'; record '' 'VIER'
+  record 'A>99' 'FUENF'; } > "$work/music/music.ZOK"
 (cd "$work/music" && "$presenter" --export music.html music.ZOK) 2> "$work/err" ||
     report "the melody show cannot be exported: $(cat "$work/err")"
+# The pages a visitor would be stuck on are named, page by page.
+grep -q "Warnung: Seite 4: keine Sprungdaten, die Vorführung endet hier" "$work/err" ||
+    report "no warning for a page without jump data: $(cat "$work/err")"
+grep -q "Warnung: Seite 5: Sprung zur Seite 99, die es nicht gibt" "$work/err" ||
+    report "no warning for a jump to a missing page: $(cat "$work/err")"
 rm "$work/music/music.ZOK"
+# The demo for a kiosk: the address names no page.
+"$presenter" --export "$work/show/kiosk.html" --no-links "$build/demo/DEMO.ZOK" 2> "$work/err" ||
+    report "the demo cannot be exported with --no-links: $(cat "$work/err")"
 # Programs other than chatter cannot run in the page: the export names their pages.
 record 'X>0' 'PROGRAMMDATEI:/bin/true' > "$work/prog.ZOK"
 (cd "$work" && "$presenter" --export prog.html prog.ZOK) 2> "$work/err" || report "the program show cannot be exported"
@@ -70,6 +82,13 @@ grep -q "Warnung: Seite 1: PROGRAMMDATEI:/bin/true kann im Browser nicht gestart
     report "no warning for a program that cannot be started: $(cat "$work/err")"
 rm -f "$work/prog.ZOK" "$work/prog.html"
 
-NODE_PATH="$modules" node "$source/tests/web/browser_test.js" "$work" "$build" ||
-    report "the browser tests"
+NODE_PATH="$modules" node "$source/tests/web/browser_test.js" "$work" "$build" chromium ||
+    report "the browser tests in chromium"
+# The exported show in Firefox too, over WebDriver BiDi, where it is installed.
+if [ -x /usr/bin/firefox-esr ]; then
+    NODE_PATH="$modules" node "$source/tests/web/browser_test.js" "$work" "$build" firefox ||
+        report "the browser tests in Firefox"
+else
+    echo "firefox-esr fehlt: die Vorführung wird nur in chromium geprüft"
+fi
 finish "web browser tests passed"

@@ -1,20 +1,24 @@
-// The browser build in Debian's chromium, driven by puppeteer-core: an exported show opened
-// from file:// in a folder that holds nothing else, and the editor page.
-//   node browser_test.js WORK_DIR BUILD_DIR
-// WORK_DIR holds show/demo.html (the exported demo), music/music.html (a show whose first
-// page plays a melody) and DEMO.ZOK, DEMO.BMP (what the demo was made of).
+// The browser build in Debian's chromium (or Firefox ESR over WebDriver BiDi), driven by
+// puppeteer-core: an exported show opened from file:// in a folder that holds nothing else,
+// and the editor page.
+//   node browser_test.js WORK_DIR BUILD_DIR [chromium|firefox]
+// WORK_DIR holds show/demo.html (the exported demo), show/kiosk.html (the same with
+// --no-links), music/music.html (a show whose melody starts on page 3, after two timers;
+// page 4 has no jump data) and DEMO.ZOK, DEMO.BMP (what the demo was made of).
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const [work, build] = process.argv.slice(2);
+const [work, build, kind = 'chromium'] = process.argv.slice(2);
+const firefox = kind === 'firefox';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0, passed = 0;
 function check(ok, what) {
-  if (ok) { ++passed; return; }
+  if (ok) { ++passed; return true; }
   ++failures;
   console.log('FAIL: ' + what);
+  return false;
 }
 
 // The screen of page n of a project file: 4000 bytes at offset 96 of its 4096-byte record.
@@ -28,7 +32,8 @@ async function waitText(page, test, ms = 5000) {
   const until = Date.now() + ms;
   let text = '';
   while (Date.now() < until) {
-    text = await page.evaluate(() => window.presenterText && window.presenterText());
+    // A page being loaded anew has no context to ask for a moment.
+    text = await page.evaluate(() => window.presenterText && window.presenterText()).catch(() => '');
     if (text && test(text)) return text;
     await sleep(50);
   }
@@ -68,9 +73,23 @@ function bmpPixels(bmp) {
   return px;
 }
 
-async function openPage(browser, url, spyOnSound) {
+// Waits until the page's state satisfies the test, at most ms; the last state.
+async function waitFor(page, fn, ms = 5000, ...args) {
+  const until = Date.now() + ms;
+  let v;
+  while (Date.now() < until) {
+    v = await page.evaluate(fn, ...args).catch(() => undefined);
+    if (v) return v;
+    await sleep(50);
+  }
+  return v;
+}
+const hintShown = (page) => page.evaluate(() => !document.getElementById('hint').hidden);
+const endedShown = (page) => waitFor(page, () => !document.getElementById('ended').hidden);
+
+async function openPage(browser, url, spyOnSound, viewport = { width: 800, height: 600 }) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
+  await page.setViewport(viewport);
   page.on('pageerror', (e) => console.log('page error: ' + e.message));
   if (spyOnSound) {
     // What the page gives the oscillators: their type and every frequency.
@@ -88,6 +107,20 @@ async function openPage(browser, url, spyOnSound) {
     });
   }
   await page.goto(url);
+  // Puppeteer's evaluate counts as a user's gesture in chromium, which would let the sound
+  // in before the page has asked: the start is awaited without one.
+  const started = 'window.Module && Module.web && Module.web.started ? 1 : 0';
+  if (firefox) {
+    await waitFor(page, started, 10000);
+  } else {
+    const cdp = await page.createCDPSession();
+    for (let i = 0; i < 200; ++i) {
+      const r = await cdp.send('Runtime.evaluate', { expression: started, userGesture: false, returnByValue: true });
+      if (r.result && r.result.value) break;
+      await sleep(50);
+    }
+    await cdp.detach();
+  }
   return page;
 }
 
@@ -130,8 +163,16 @@ async function exportedShow(browser) {
     check(same && mixed > 0, 'page 1 in the canvas is the exported picture of page 1, scaled evenly down');
   }
 
+  // The demo plays a melody on page 9: the browser holds the sound back, so the page asks
+  // for a key at once, and the key that lets the sound in is no key of the show.
+  check(await hintShown(page), 'a show with a melody on a later page asks for a key at the start (' + await page.evaluate(() => Module.web.audio && Module.web.audio.state) + ')');
+  await page.keyboard.press(' ');
+  await sleep(300);
+  check(!(await hintShown(page)) && (await page.evaluate(() => presenterText())).includes('Textseiten'),
+        'the first key takes the hint away and stays on page 1');
+
   // Keys by the jump data: any key leads to the menu (page 2), its 4 to the picture (page 8).
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   let text = await waitText(page, (t) => t.includes('Seite  2 von 12'));
   check(text.includes('Seite  2 von 12'), 'a key of the jump data leads from page 1 to page 2');
   await page.keyboard.press('4');
@@ -148,9 +189,10 @@ async function exportedShow(browser) {
   check(pixels.w === 640 && differing === 0, 'the picture shows every pixel of the BMP (' + differing + ' differ)');
 
   // A key leaves the picture for page 9, whose melody plays square waves: C D E F G first.
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   text = await waitText(page, (t) => t.includes('Seite  9 von 12'));
   check(text.includes('Seite  9 von 12'), 'a key leaves the picture for the melody page');
+  check((await page.evaluate(() => location.hash)) === '#page=9', 'the address follows the page: #page=9');
   await sleep(2500);
   const sound = await page.evaluate(() => ({ tones: window.testTones, types: window.testOscillators.map((o) => o.type) }));
   const hz = (f) => 1193181 / Math.floor(1193181 / f);
@@ -199,32 +241,167 @@ async function exportedShow(browser) {
   }
   const endText = await page.evaluate(() => document.getElementById('ended').innerText);
   check(ended && endText.includes('zu Ende') && endText.includes('Noch einmal'), 'the last screen says the show has ended: ' + endText);
+  await endScreenByKeys(page);
   await page.close();
 }
 
+// The last screen's button has the focus, Tab comes back to it, Enter plays the show again
+// from page 1 (whatever page the address named).
+async function endScreenByKeys(page) {
+  const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+  check((await focused()) === 'again', 'the last screen\'s button has the focus');
+  await page.evaluate(() => document.activeElement.blur());
+  let reached = false;
+  for (let i = 0; i < 4 && !reached; ++i) {
+    await page.keyboard.press('Tab');
+    reached = (await focused()) === 'again';
+  }
+  check(reached, 'Tab reaches the button of the last screen');
+  await page.keyboard.press('Enter');
+  await sleep(500);
+  const text = await waitText(page, (t) => t.includes('Textseiten'), 8000);
+  check(text.includes('Textseiten') && (await page.evaluate(() => document.getElementById('ended').hidden)),
+        'Enter on the last screen plays the show again from page 1');
+}
+
+// What a screen reader gets: the page's title, its text in the live region, and the next
+// page's text after a key; the canvas is no part of it.
+async function readAloud(browser) {
+  const page = await openPage(browser, 'file://' + path.join(work, 'show', 'demo.html'), false);
+  const head = await page.evaluate(() => ({
+    title: document.title,
+    description: (document.querySelector('meta[name=description]') || {}).content || '',
+    icon: (document.querySelector('link[rel=icon]') || {}).href || '',
+  }));
+  check(head.title === 'DEMO', 'the page is titled with the project\'s name: ' + head.title);
+  check(head.description.startsWith('Präsentationen aus Textseiten erstellen'), 'the description is page 1\'s text: ' + head.description);
+  check(head.icon.startsWith('data:image/svg+xml;base64,'), 'the icon is the program\'s, inside the page');
+  const spoken = async (want) => {
+    let all = '';
+    for (let i = 0; i < 60; ++i) {
+      const tree = await page.accessibility.snapshot();
+      all = JSON.stringify(tree);
+      if (all.includes(want)) return all;
+      await sleep(100);
+    }
+    return all;
+  };
+  let tree = await spoken('Präsentationen aus Textseiten');
+  check(tree.includes('Präsentationen aus Textseiten') && tree.includes('"live":"polite"'),
+        'the accessibility tree reads page 1\'s text in a live region');
+  check(!tree.includes('░') && !tree.includes('═'), 'frames and shades are not read out');
+  await page.keyboard.press(' ');  // lets the sound in
+  await page.keyboard.press(' ');
+  tree = await spoken('Hauptmenü');
+  check(tree.includes('Hauptmenü') && tree.includes('Farben und blinkende Schrift') && !tree.includes('Textseiten'),
+        'after a key the accessibility tree reads page 2\'s text');
+  await page.close();
+}
+
+// #page=N starts the show on page N; an export for kiosks (--no-links) starts on page 1 and
+// leaves the address alone.
+async function links(browser) {
+  let page = await openPage(browser, 'file://' + path.join(work, 'show', 'demo.html') + '#page=5', false);
+  let text = await waitText(page, (t) => t.includes('Seite  5 von 12'));
+  check(text.includes('Seite  5 von 12'), '#page=5 starts the show on page 5');
+  await page.close();
+  page = await openPage(browser, 'file://' + path.join(work, 'show', 'kiosk.html') + '#page=5', false);
+  text = await waitText(page, (t) => t.includes('Textseiten'));
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  text = await waitText(page, (t) => t.includes('Seite  2 von 12'));
+  check(text.includes('Seite  2 von 12') && (await page.evaluate(() => location.hash)) === '#page=5',
+        'a show exported with --no-links starts on page 1 and leaves the address as it was');
+  await page.close();
+}
+
+// A file dropped onto a show changes nothing of it.
+async function dropIgnored(browser) {
+  const page = await openPage(browser, 'file://' + path.join(work, 'show', 'demo.html'), false);
+  await waitText(page, (t) => t.includes('Textseiten'));
+  const before = await page.evaluate(() => FS.readFile('/show/DEMO.BMP').length);
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(100)], 'DEMO.BMP'));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  });
+  await sleep(500);
+  const after = await page.evaluate(() => ({ size: FS.readFile('/show/DEMO.BMP').length,
+                                             note: !document.getElementById('dropped').hidden }));
+  check(before === 153718 && after.size === before && !after.note, 'a file dropped onto a show is ignored');
+  await page.close();
+}
+
+// The canvas lies inside the visible area, centred, and the page cannot scroll.
+async function placement(page, w, h) {
+  return waitFor(page, (w, h) => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const e = document.documentElement;
+    const fits = r.left >= 0 && r.top >= 0 && r.right <= w + 0.5 && r.bottom <= h + 0.5;
+    const centred = Math.abs(r.left - (w - r.right)) <= 1;
+    const scrolls = e.scrollWidth > e.clientWidth || e.scrollHeight > e.clientHeight;
+    // As large as 4:3 allows above the font's line (a whole multiple where it nearly fills).
+    const wide = r.width >= 0.9 * Math.min(w, (h - 20) * 4 / 3) && Math.abs(r.width / r.height - 4 / 3) < 0.01;
+    return fits && centred && !scrolls && wide && (!window.visualViewport || window.visualViewport.scale === 1)
+      ? { x: r.left, y: r.top, w: r.width, h: r.height } : null;
+  }, 3000, w, h);
+}
+
+// A phone held upright, then turned across, then upright again; taps on the bands beside
+// the frame count as the click the show takes.
+async function phone(browser) {
+  const upright = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  const across = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  const page = await openPage(browser, 'file://' + path.join(work, 'show', 'demo.html'), false, upright);
+  await waitText(page, (t) => t.includes('Textseiten'));
+  let r = await placement(page, 390, 844);
+  check(!!r, 'upright (390x844) the show lies inside the screen, centred, unscrolled');
+  await page.setViewport(across);
+  r = await placement(page, 844, 390);
+  check(!!r, 'turned across (844x390) the show fits again, centred, unscrolled');
+  await page.setViewport(upright);
+  r = await placement(page, 390, 844);
+  check(!!r, 'turned upright again the show fits again');
+  if (r) {
+    const px = await page.evaluate(() => document.getElementById('screen').width);
+    check(px === 1170, 'the canvas has the device pixels of its place (' + px + ')');
+    await page.touchscreen.tap(195, Math.max(r.y / 2, 5));  // the band above: lets the sound in
+    await sleep(300);
+    await page.touchscreen.tap(195, r.y + r.h + (844 - r.y - r.h) / 2);  // the band below
+    const text = await waitText(page, (t) => t.includes('Seite  2 von 12'));
+    check(text.includes('Seite  2 von 12'), 'a tap on the band beside the show counts as its click');
+  }
+  await page.close();
+}
+
+// The melody starts on page 3, after two short timers: the page asks for a key at once and
+// waits on page 1 (no timer behind the hint); after the key the melody plays on page 3. The
+// stop at page 4 (no jump data) ends the show: no editor for a visitor, no question.
 async function melodyHint(browser) {
-  const page = await openPage(browser, 'file://' + path.join(work, 'music', 'music.html'), true);
+  const page = await openPage(browser, 'file://' + path.join(work, 'music', 'music.html'), !firefox);
   await waitText(page, (t) => t.includes('EINS'));
-  const shown = await page.evaluate(() => !document.getElementById('hint').hidden);
-  check(shown, 'a show that begins with a melody shows the hint');
-  await page.keyboard.press('Space');
-  await sleep(400);
-  let state = await page.evaluate(() => ({ hint: !document.getElementById('hint').hidden, text: presenterText() }));
-  check(!state.hint && state.text.includes('EINS'), 'the first key takes the hint away and is no key of the show');
-  await page.keyboard.press('Space');
-  let text = await waitText(page, (t) => t.includes('ZWEI'));
-  check(text.includes('ZWEI'), 'the next key is a key of the show');
-  // A page without jump data stops the show with its message; the editor goes on there.
+  check(await hintShown(page), 'a show whose melody starts on page 3 asks for a key at once');
+  await sleep(1500);
+  const held = await page.evaluate(() => ({ text: presenterText(), tones: window.testTones || [] }));
+  check(held.text.includes('EINS') && held.tones.every((v) => !v), 'the show waits on page 1 behind the hint, silent');
+  await page.keyboard.press('Enter');
+  let text = await waitText(page, (t) => t.includes('DREI'));
+  check(!(await hintShown(page)) && text.includes('DREI'), 'after the key the timers lead on to page 3');
+  if (!firefox) {
+    const tones = await waitFor(page, () => window.testTones.some((v) => Math.abs(v - 1193181 / Math.floor(1193181 / 523)) < 0.01));
+    check(!!tones, 'the melody of page 3 plays after the key');
+  }
+  await page.keyboard.press('Enter');
   text = await waitText(page, (t) => t.includes('keine Sprungdaten'));
   check(text.includes('Diese Seite hat keine Sprungdaten'), 'the show stops at a page without jump data');
   await page.keyboard.press('Enter');
-  text = await waitText(page, (t) => !t.includes('keine Sprungdaten'));
-  const onItsPage = text.startsWith('ZWEI');
-  await page.keyboard.down('AltLeft');
-  text = await waitText(page, (t) => t.split('\n')[0].includes('Projekt'));
-  await page.keyboard.up('AltLeft');
-  await page.keyboard.press('Escape');
-  check(onItsPage && text.split('\n')[0].includes('Projekt'), 'the stopped show goes on in the editor on its page');
+  check(await endedShown(page), 'the stopped show ends with the last screen, not in the editor');
+  const asked = new Promise((resolve) => {
+    page.once('dialog', async (d) => { await d.dismiss(); resolve(d.type()); });
+    setTimeout(() => resolve('no question'), 2000);
+  });
+  page.evaluate(() => location.reload()).catch(() => {});
+  check((await asked) === 'no question', 'leaving a stopped show asks nothing');
   await page.close();
 }
 
@@ -261,6 +438,11 @@ async function editor(browser, downloads) {
   await page.keyboard.press('Escape');
   text = await waitText(page, (t) => t.startsWith('Grüße'));
   check(text.startsWith('Grüße'), 'Esc leaves the menu with the page as it was');
+  await page.keyboard.press('F12');
+  text = await waitText(page, (t) => t.split('\n')[0].includes('Projekt'));
+  check(text.split('\n')[0].includes('Projekt'), 'F12 opens the menu bar');
+  await page.keyboard.press('Escape');
+  await waitText(page, (t) => t.startsWith('Grüße'));
 
   // F1 saves: the project is offered as a download and kept for the next visit.
   await page.keyboard.press('F1');
@@ -285,6 +467,40 @@ async function editor(browser, downloads) {
   const pngBytes = fs.existsSync(png) ? fs.readFileSync(png) : Buffer.alloc(0);
   check(pngBytes.length > 24 && pngBytes.readUInt32BE(16) === 720 && pngBytes.readUInt32BE(20) === 400,
         'an exported page is offered as a 720x400 PNG download');
+  // Through the browser's own encoder: compressed (a stored 720x400 page takes 864,533 bytes).
+  check(pngBytes.length > 0 && pngBytes.length < 40000, 'the PNG is compressed: ' + pngBytes.length + ' bytes');
+
+  // "exportieren ..." to .html writes the show, page 1 with the jump data !>0 entered by
+  // F9; it plays in a second tab, and Enter ends it.
+  await page.keyboard.press('F9');
+  await waitText(page, (t) => t.includes('Sprungdaten'));
+  await page.keyboard.type('!>0');
+  await page.keyboard.press('Enter');
+  await waitText(page, (t) => !t.includes('Sprungdaten'));
+  await page.keyboard.down('AltLeft');
+  await waitText(page, (t) => t.includes('exportieren'));
+  await page.keyboard.up('AltLeft');
+  await page.keyboard.press('Enter');  // the menu opens on the item chosen last: exportieren
+  await waitText(page, (t) => t.includes('Neu.png'));
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('Backspace');
+  await page.keyboard.type('html');
+  await page.keyboard.press('Enter');
+  text = await waitText(page, (t) => t.includes('Ablauf exportiert'));
+  check(text.includes('Ablauf exportiert'), 'the editor exports the show as .html: ' + text.split('\n').filter((r) => r.trim()).join(' | '));
+  await page.keyboard.press('Enter');
+  const html = path.join(downloads, 'Neu.html');
+  for (let i = 0; i < 100 && !fs.existsSync(html); ++i) await sleep(50);
+  if (check(fs.existsSync(html), 'the show is offered as a download of Neu.html')) {
+    const second = await openPage(browser, 'file://' + html, false);
+    const shown = await waitText(second, (t) => t.startsWith('Grüße'));
+    check(shown.startsWith('Grüße') && (await second.evaluate(() => document.title)) === 'Neu',
+          'the exported show plays in a second tab with the unsaved page');
+    await second.keyboard.press('Enter');
+    check(await endedShown(second), 'its jump data ends it');
+    await second.close();
+  }
+  await page.bringToFront();
+  await page.keyboard.press('F1');  // the jump data saved: the reload below asks nothing
 
   await sleep(300);
   await page.reload();
@@ -342,23 +558,29 @@ async function editor(browser, downloads) {
 }
 
 (async () => {
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
-  });
+  // The browser's own autoplay rule: sound only after a key or a tap.
+  const browser = await puppeteer.launch(firefox
+    ? { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true }
+    : { executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
   try {
     await exportedShow(browser);
     await melodyHint(browser);
-    const downloads = path.join(work, 'downloads');
-    fs.mkdirSync(downloads, { recursive: true });
-    await editor(browser, downloads);
+    await links(browser);
+    await dropIgnored(browser);
+    if (!firefox) {
+      // Touch, the accessibility tree and downloads through chromium's own protocol.
+      await phone(browser);
+      await readAloud(browser);
+      const downloads = path.join(work, 'downloads');
+      fs.mkdirSync(downloads, { recursive: true });
+      await editor(browser, downloads);
+    }
   } catch (e) {
     ++failures;
     console.log('FAIL: ' + (e && e.stack || e));
   } finally {
     await browser.close();
   }
-  console.log(passed + ' passed, ' + failures + ' failed');
+  console.log(kind + ': ' + passed + ' passed, ' + failures + ' failed');
   process.exit(failures ? 1 : 0);
 })();
