@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WriteAll.h"
 #include "platform/dos/IoResult.h"
 #include "platform/dos/Names.h"
 
@@ -122,15 +123,8 @@ int CreateExclusive(const std::string& path, const char* kind, std::string& name
     return -1;
 }
 
-bool WriteAll(int fd, std::int64_t offset, const char* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd, data, n, offset);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return Fail();
-        if (w == 0) return SetIoResult(WriteFault), false;
-        data += w, n -= static_cast<std::size_t>(w), offset += w;
-    }
-    return true;
+bool WriteAt(int fd, std::int64_t offset, const void* data, std::size_t n) {
+    return WriteAll(fd, data, n, offset) || Fail();
 }
 
 bool SyncFolder(const std::string& path) {
@@ -157,7 +151,7 @@ bool CopyAsBackup(const std::string& from, const std::string& to) {
             ok = r == 0;
             break;
         }
-        ok = WriteAll(out, at, buffer, static_cast<std::size_t>(r));
+        ok = WriteAt(out, at, buffer, static_cast<std::size_t>(r));
         at += r;
     }
     ::close(in);
@@ -241,7 +235,7 @@ bool FileReplacement::Begin(const CountedString& target) {
 
 bool FileReplacement::Write(std::int64_t offset, const void* data, std::size_t n) {
     if (fd_ < 0) return SetIoResult(IoError::NotOpen), false;
-    return WriteAll(fd_, offset, static_cast<const char*>(data), n);
+    return WriteAt(fd_, offset, data, n);
 }
 
 bool FileReplacement::Commit(const CountedString& backup) {

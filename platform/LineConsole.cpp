@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Cp437.h"
+#include "platform/WriteAll.h"
 
 namespace {
 
@@ -29,15 +30,9 @@ struct LineConsoleState {
 LineConsoleState lc;
 volatile std::sig_atomic_t rawActive = 0;
 
-void WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(lc.out, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+// Output that the terminal or the pipe no longer takes is lost; the conversation goes on.
+void WriteOut(std::string_view bytes) {
+    WriteAll(lc.out, bytes);
 }
 
 void RestoreTerminal() {
@@ -78,7 +73,7 @@ void RedrawLine(std::size_t shownLength, const CountedString& line) {
     if (rowsUp > 0) s += "\x1b[" + std::to_string(rowsUp) + "A";
     s += "\r\x1b[J";
     s += cp437::ToUtf8(line);
-    WriteAll(s);
+    WriteOut(s);
 }
 
 // Waits up to ms for a byte; -1 at the end of the input or on an error, -2 on time-out.
@@ -117,16 +112,16 @@ bool ReadTypedLine(CountedString& line) {
         CountedString old = ed.Line;
         LineKey k = FeedLineByte(ed, static_cast<unsigned char>(b));
         if (k == LineKey::Interrupt) {
-            WriteAll("^C\r\n");
+            WriteOut("^C\r\n");
             RestoreTerminal();
             std::exit(0);
         }
         if (ed.Line.size() >= before && ed.Line.compare(0, before, old) == 0)
-            WriteAll(cp437::ToUtf8(std::string_view(ed.Line).substr(before)));
+            WriteOut(cp437::ToUtf8(std::string_view(ed.Line).substr(before)));
         else
             RedrawLine(before, ed.Line);
         if (k == LineKey::Enter) {
-            WriteAll("\r\n");
+            WriteOut("\r\n");
             RestoreTerminal();
             line = ed.Line;
             return true;
@@ -212,11 +207,11 @@ bool LineConsoleIsTerminal() {
 }
 
 void ClearLineScreen() {
-    if (lc.terminal) WriteAll("\x1b[H\x1b[2J");
+    if (lc.terminal) WriteOut("\x1b[H\x1b[2J");
 }
 
 void WriteLine(std::string_view cp437) {
-    WriteAll(cp437::ToUtf8(cp437) + (lc.terminal ? "\r\n" : "\n"));
+    WriteOut(cp437::ToUtf8(cp437) + (lc.terminal ? "\r\n" : "\n"));
 }
 
 bool ReadLine(CountedString& line) {

@@ -8,6 +8,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Cp437.h"
+#include "platform/WriteAll.h"
 #include "platform/dos/IoResult.h"
 #include "platform/dos/Names.h"
 
@@ -68,19 +69,9 @@ bool RecordFile::Read(void* record) {
 
 bool RecordFile::Write(const void* record) {
     if (fd_ < 0) return (SetIoResult(NotOpen)), false;
-    const char* p = static_cast<const char*>(record);
-    std::size_t left = static_cast<std::size_t>(recordSize_);
-    while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            SetIoResult(n < 0 ? DosErrorOf(errno) : WriteFault);
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
+    if (WriteAll(fd_, record, static_cast<std::size_t>(recordSize_))) return true;
+    SetIoResultFromErrno();
+    return false;
 }
 
 bool RecordFile::Flush() {

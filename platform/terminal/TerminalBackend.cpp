@@ -23,6 +23,7 @@
 #include "platform/InputEvents.h"
 #include "platform/KeyQueue.h"
 #include "platform/Process.h"
+#include "platform/WriteAll.h"
 #include "platform/sound/Speaker.h"
 #include "platform/terminal/MakeTerminalBackend.h"
 #include "platform/terminal/TerminalClipboard.h"
@@ -60,18 +61,6 @@ bool ReadLinuxShiftState(int fd, unsigned& state) {
     if (ioctl(fd, TIOCLINUX, &arg) != 0) return false;
     state = static_cast<unsigned char>(arg);
     return true;
-}
-
-void WriteAll(int fd, const std::string& s) {
-    const char* p = s.data();
-    std::size_t n = s.size();
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;  // the terminal is gone: nothing more to show
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
 }
 
 class TerminalBackend;

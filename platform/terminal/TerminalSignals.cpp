@@ -1,5 +1,7 @@
 #include "platform/terminal/TerminalSignals.h"
 
+#include "platform/WriteAll.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,16 +20,6 @@ volatile sig_atomic_t restoreActive = 0;
 int signalPipe[2] = {-1, -1};
 void (*exitRestore)() = nullptr;
 bool armed = false;
-
-void WriteAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
 
 // Ends the program later, at the next input poll.
 void OnEndingSignal(int sig) {

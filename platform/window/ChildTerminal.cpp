@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Cp437.h"
+#include "platform/WriteAll.h"
 #include "platform/raster/VgaRaster.h"
 
 extern char** environ;
@@ -209,19 +210,7 @@ void ChildTerminal::CopyCells(ScreenImage& screen, int& cursorCol, int& cursorRo
 }
 
 void ChildTerminal::WriteToChild(const char* bytes, std::size_t len) {
-    if (master_ < 0) return;
-    while (len > 0) {
-        ssize_t n = ::write(master_, bytes, len);
-        if (n > 0) {
-            bytes += n;
-            len -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{master_, POLLOUT, 0};
-            if (::poll(&p, 1, 100) <= 0) return;  // a program that reads nothing loses keys
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;
-        }
-    }
+    if (master_ >= 0) WriteAll(master_, bytes, len);  // a program that reads nothing loses keys
 }
 
 void ChildTerminal::SendText(const char* utf8) {

@@ -10,7 +10,7 @@ mkdir -p "$OUT/obj"
 FLAGS=(-std=c++20 -g -O1 -D_GLIBCXX_ASSERTIONS -Wall -Wextra -Werror -fsanitize=fuzzer-no-link,address,undefined
     -fno-sanitize-recover=all -I "$SRC")
 objects=() pids=()
-for f in "$SRC"/chatter/*.cpp "$SRC"/platform/Cp437.cpp "$SRC"/platform/LineConsole.cpp \
+for f in "$SRC"/chatter/*.cpp "$SRC"/platform/Cp437.cpp "$SRC"/platform/LineConsole.cpp "$SRC"/platform/WriteAll.cpp \
     "$SRC"/tests/fuzz/ChatterFuzz.cpp; do
     o="$OUT/obj/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o"
     "$CXX" "${FLAGS[@]}" -c "$f" -o "$o" &
