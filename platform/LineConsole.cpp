@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Cp437.h"
+#include "platform/EndSignals.h"
 #include "platform/WriteAll.h"
 
 namespace {
@@ -40,12 +41,6 @@ void RestoreTerminal() {
         ::tcsetattr(lc.in, TCSANOW, &lc.saved);
         rawActive = 0;
     }
-}
-
-void OnTerminatingSignal(int sig) {
-    RestoreTerminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
 }
 
 void EnterRawMode() {
@@ -192,12 +187,9 @@ bool OpenLineConsole(int inFd, int outFd) {
     lc.terminal = ::isatty(inFd) && ::isatty(outFd) && ::tcgetattr(inFd, &lc.saved) == 0;
     if (lc.terminal) {
         static bool hooked = false;
-        if (!hooked) {
-            std::atexit(RestoreTerminal);
-            for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
-                std::signal(sig, OnTerminatingSignal);
-            hooked = true;
-        }
+        if (!hooked) std::atexit(RestoreTerminal);
+        hooked = true;
+        EndAtOnceOnSignals(EndSignals, RestoreTerminal);
     }
     return lc.terminal;
 }
@@ -221,6 +213,7 @@ bool ReadLine(CountedString& line) {
 
 void CloseLineConsole() {
     RestoreTerminal();
+    if (lc.terminal) ReleaseSignals();
 }
 
 LineKey FeedLineByte(LineEditor& ed, unsigned char b) {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/Dos.h"
+#include "platform/EndSignals.h"
 #include "platform/InputEvents.h"
 #include "platform/KeyQueue.h"
 #include "platform/Process.h"
@@ -79,6 +80,7 @@ class TerminalBackend : public Backend {
     ~TerminalBackend() override {
         Shutdown();
         ReleasePictureTerminal(pictureTerm_);
+        if (signalsNoted_) ReleaseSignals();  // the handlers of before are back
     }
 
     void Present(const DisplayState& state) override;
@@ -129,6 +131,7 @@ class TerminalBackend : public Backend {
     void TakePalette(KeyOutput& early);
     bool WaitForRoom();
     bool gaveUp_ = false;  // the user ended the wait for a larger terminal
+    bool signalsNoted_ = false;
     void ReadSize();
     void Show();
     void ShowPicture(std::string& out);
@@ -199,6 +202,9 @@ bool TerminalBackend::Start() {
     pictureTerm_ = DetectPictureTerminal(nullptr, pictureForm_);
 
     ArmTerminalRestore(out_, original_);
+    NoteSignals(EndSignals);
+    NoteSignals({SIGWINCH});
+    signalsNoted_ = true;
     activeTerminal = this;
     SetExitRestore(RestoreActiveTerminal);
     EnterScreen();
@@ -226,12 +232,12 @@ bool TerminalBackend::WaitForRoom() {
                                "\r\n" + CutToWidth(SmallTerminalWaitHint, cols_));
             shownCols = cols_, shownRows = rows_;
         }
-        pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+        pollfd fds[2] = {{in_, POLLIN, 0}, {NotedSignalFd(), POLLIN, 0}};
         int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, MsUntilDecodeTimeout(decoder_, NowMs()));
         bool giveUp = false;
         KeyOutput keys;
         if (ready > 0 && (fds[1].revents & POLLIN)) {
-            while (int sig = TakePendingSignal()) {
+            while (int sig = TakeNotedSignal()) {
                 if (sig == SIGWINCH) ReadSize();
                 if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT) giveUp = true;
             }
@@ -337,7 +343,7 @@ void TerminalBackend::WaitForAnswers(KeyOutput& early, int waitMs,
     while (!done()) {
         std::uint64_t now = NowMs();
         if (now >= until) break;
-        pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+        pollfd fds[2] = {{in_, POLLIN, 0}, {NotedSignalFd(), POLLIN, 0}};
         int count = handleSignals && fds[1].fd >= 0 ? 2 : 1;
         if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(until - now)) <= 0) continue;
         if (count == 2 && (fds[1].revents & POLLIN)) HandleSignals();
@@ -534,7 +540,7 @@ void TerminalBackend::EndAtOnce() {
 }
 
 void TerminalBackend::HandleSignals() {
-    while (int sig = TakePendingSignal()) {
+    while (int sig = TakeNotedSignal()) {
         switch (sig) {
             case SIGWINCH:
                 ReadSize();
@@ -594,7 +600,7 @@ void TerminalBackend::PollInput(int timeoutMs) {
         if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet > 0)
             wait = wait < 0 ? quiet : std::min(wait, quiet);
         KeyOutput keys;
-        pollfd fds[2] = {{in_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+        pollfd fds[2] = {{in_, POLLIN, 0}, {NotedSignalFd(), POLLIN, 0}};
         int ready = 0;
         if (DecoderHasWaitingInput(decoder_)) {
             DecodeInput(decoder_, {}, now, keys);  // what came after a change of a held key
@@ -630,7 +636,7 @@ void TerminalBackend::SleepMs(unsigned ms) {
     for (;;) {
         std::uint64_t now = NowMs();
         if (now >= deadline) return;
-        pollfd p{SignalPipeFd(), POLLIN, 0};
+        pollfd p{NotedSignalFd(), POLLIN, 0};
         if (poll(&p, p.fd >= 0 ? 1 : 0, LongWaitPiece(deadline - now)) > 0) HandleSignals();
     }
 }

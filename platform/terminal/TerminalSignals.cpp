@@ -17,17 +17,8 @@ termios originalModes{};
 char resetBytes[1024];  // the palette given back takes some 450 of them
 volatile sig_atomic_t resetLength = 0;
 volatile sig_atomic_t restoreActive = 0;
-int signalPipe[2] = {-1, -1};
 void (*exitRestore)() = nullptr;
 bool armed = false;
-
-// Ends the program later, at the next input poll.
-void OnEndingSignal(int sig) {
-    int saved = errno;
-    unsigned char b = static_cast<unsigned char>(sig);
-    if (signalPipe[1] >= 0) (void)!write(signalPipe[1], &b, 1);
-    errno = saved;
-}
 
 // A crash: the terminal back first, then the default action.
 void OnCrash(int sig) {
@@ -54,12 +45,6 @@ void ArmTerminalRestore(int fd, const termios& original) {
     originalModes = original;
     if (armed) return;
     armed = true;
-    if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
-    struct sigaction ending {};
-    ending.sa_handler = OnEndingSignal;
-    sigemptyset(&ending.sa_mask);
-    ending.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGQUIT}) sigaction(sig, &ending, nullptr);
     struct sigaction crash {};
     crash.sa_handler = OnCrash;
     sigemptyset(&crash.sa_mask);
@@ -77,16 +62,6 @@ void SetTerminalResetString(const std::string& reset) {
 
 void SetTerminalRestoreActive(bool active) {
     restoreActive = active ? 1 : 0;
-}
-
-int SignalPipeFd() {
-    return signalPipe[0];
-}
-
-int TakePendingSignal() {
-    unsigned char b = 0;
-    if (signalPipe[0] < 0 || read(signalPipe[0], &b, 1) != 1) return 0;
-    return b;
 }
 
 void SetExitRestore(void (*restore)()) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/Dos.h"
+#include "platform/EndSignals.h"
 #include "platform/InputEvents.h"
 #include "platform/window/MakeWindowBackend.h"
 #include "platform/window/WindowIcon.h"
@@ -45,6 +46,7 @@ bool HaveGpuRenderNode() {
 
 WindowBackend::~WindowBackend() {
     Shutdown();
+    if (signalsNoted_) ReleaseSignals();  // the handlers of before are back
 }
 
 bool WindowBackend::Open(const ConsoleFont& font) {
@@ -139,20 +141,6 @@ std::uint64_t WindowBackend::NowMs() {
 
 namespace {
 
-// A signal that ends the program is only noted here; the next wait for input takes it, an
-// orderly place where the unsaved work can be written.
-volatile sig_atomic_t endSignal = 0;
-void NoteEndSignal(int sig) {
-    endSignal = sig;
-}
-
-void CatchEndSignals() {
-    struct sigaction sa {};
-    sa.sa_handler = NoteEndSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
-}
-
 // The X display went away (its server ended): the library would end the program, and the
 // window torn down on the way out would wait for the server for ever, at full speed. The
 // user's work is kept, then the program ends at once.
@@ -175,10 +163,15 @@ void CatchLostDisplay() {
 
 }  // namespace
 
+void WindowBackend::NoteEndSignals() {
+    NoteSignals({SIGTERM, SIGHUP, SIGINT});
+    signalsNoted_ = true;
+}
+
+// A signal that ends the program is only noted when it comes; the waits for input take it,
+// an orderly place where the unsaved work can be written.
 void WindowBackend::TakeEndSignal() {
-    if (!endSignal) return;
-    endSignal = 0;
-    EndKeepingWork();
+    if (TakeNotedSignal() != 0) EndKeepingWork();
 }
 
 void WindowBackend::SleepMs(unsigned ms) {
@@ -701,7 +694,7 @@ std::unique_ptr<Backend> MakeWindowBackend(std::string* whyNot) {
         failed();
         return nullptr;  // its destructor takes SDL down again
     }
-    CatchEndSignals();
+    backend->NoteEndSignals();
     CatchLostDisplay();
     return backend;
 }

@@ -23,6 +23,9 @@ class WindowBackend : public Backend {
     ~WindowBackend() override;
     // Opens the window (SDL video is initialised); false when it cannot be made.
     bool Open(const ConsoleFont& font);
+    // From now until the backend goes, the signals that end the program are noted for the
+    // waits for input, which keep the user's work before the end.
+    void NoteEndSignals();
 
     void Present(const DisplayState& state) override;
     void PollInput(int timeoutMs) override;
@@ -83,6 +86,7 @@ class WindowBackend : public Backend {
     bool DrainEvents();
     // SIGTERM, SIGHUP or SIGINT came: the user's work is kept, then the program ends.
     void TakeEndSignal();
+    bool signalsNoted_ = false;  // given back by the destructor
     void WaitForEvent(std::uint64_t maxMs);
     void SendKeyToChild(const SDL_Keysym& key);
     void ToggleFullscreen();

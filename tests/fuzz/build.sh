@@ -11,6 +11,7 @@ FLAGS=(-std=c++20 -g -O1 -D_GLIBCXX_ASSERTIONS -Wall -Wextra -Werror -fsanitize=
     -fno-sanitize-recover=all -I "$SRC")
 objects=() pids=()
 for f in "$SRC"/chatter/*.cpp "$SRC"/platform/Cp437.cpp "$SRC"/platform/LineConsole.cpp "$SRC"/platform/WriteAll.cpp \
+    "$SRC"/platform/EndSignals.cpp \
     "$SRC"/tests/fuzz/ChatterFuzz.cpp; do
     o="$OUT/obj/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o"
     "$CXX" "${FLAGS[@]}" -c "$f" -o "$o" &
