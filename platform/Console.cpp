@@ -8,6 +8,7 @@
 
 #include "platform/Backend.h"
 #include "platform/KeyQueue.h"
+#include "platform/Vga.h"
 #include "platform/dos/Halt.h"
 
 Byte DrawAttr = 7;
@@ -96,8 +97,7 @@ DisplayState Snapshot() {
         for (int row = c.hlTop; row <= c.hlBottom; ++row)
             for (int col = c.hlLeft; col <= c.hlRight; ++col) {
                 Byte& a = c.shown[CellOffset(col, row) + 1];
-                // Foreground and background colours change places; brightness and blink stay.
-                a = static_cast<Byte>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
+                a = SwappedColours(a);
             }
         d.Screen = &c.shown;
     }
@@ -380,15 +380,7 @@ void SetGraphicsMode() {
     c.graphics.Pixels.fill(0);
     for (int i = 0; i < 16; ++i) c.graphics.PaletteRegisters[i] = static_cast<Byte>(i);
     c.graphics.PaletteRegisters[16] = 0;
-    // The adapter's default 16 colours.
-    for (int i = 0; i < 16; ++i) {
-        Byte hi = (i & 8) ? 21 : 0;
-        Byte r = static_cast<Byte>(((i & 4) ? 42 : 0) + hi);
-        Byte g = static_cast<Byte>(((i & 2) ? 42 : 0) + hi);
-        Byte b = static_cast<Byte>(((i & 1) ? 42 : 0) + hi);
-        if (i == 6) g = 21;  // brown
-        c.graphics.ColourRegisters[i] = {r, g, b};
-    }
+    for (int i = 0; i < 16; ++i) c.graphics.ColourRegisters[i] = VgaColourRegisters[i];
     ++c.graphicsVersion;
 }
 

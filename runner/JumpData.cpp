@@ -7,6 +7,7 @@
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/InputEvents.h"
+#include "platform/Vga.h"
 #include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
@@ -76,11 +77,6 @@ constexpr int DelaySteps[10] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
 constexpr std::size_t LongestShownText = 60;
 // The longest text the input box can hold on the screen: prompt and field in 80 columns.
 constexpr std::size_t LongestEditedText = 66;
-
-void SwapColours() {
-    DrawAttr =
-        static_cast<Byte>(((DrawAttr >> 4) & 0x07) | ((DrawAttr & 0x07) << 4) | (DrawAttr & 0x80));
-}
 
 void ShowCheckError(const CountedString& text, Byte errorPos) {
     // A text longer than a line can show (only from a file written elsewhere) is shown as
@@ -171,7 +167,7 @@ void ShowTextWindow(TextWindowLines lines, int lastLine) {
         GotoXY(2, i);
         for (char ch : lines[i]) {
             if (ch == '\0')
-                SwapColours();
+                DrawAttr = SwappedColours(DrawAttr);  // the window's 0x70 and 0x07
             else
                 WriteGlyph(static_cast<Byte>(ch));  // control bytes of the text as glyphs
         }

@@ -6,17 +6,12 @@
 #include <cstdint>
 
 #include "platform/Console.h"
+#include "platform/Vga.h"
 #include "platform/raster/ConsoleFont.h"
 
 inline constexpr int CellWidth = 9;
 inline constexpr int TextWidth = ScreenCols * CellWidth;     // 720
 inline constexpr int TextHeight = ScreenRows * GlyphHeight;  // 400
-
-// The standard 16 colours of the text mode (brown has the half green).
-inline constexpr std::array<std::uint32_t, 16> VgaPalette = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
-};
 
 // Blinking at the adapter's rates: characters 16 frames on and 16 off, the cursor 8 and 8,
 // at 70 frames a second.

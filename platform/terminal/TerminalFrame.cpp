@@ -7,11 +7,6 @@
 
 namespace {
 
-// VGA colour numbers go blue, green, red; ANSI ones red, green, blue.
-int AnsiOrder(int vga) {
-    return ((vga & 1) << 2) | (vga & 2) | ((vga & 4) >> 2);
-}
-
 void AppendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }

@@ -9,14 +9,9 @@
 #include <string>
 
 #include "platform/Types.h"
+#include "platform/Vga.h"
 
 enum class ColourDepth { Truecolor, Colours256, Colours16 };
-
-// The standard VGA text colours as 0xRRGGBB.
-inline constexpr std::array<unsigned, 16> VgaColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // The colour of the 256-colour cube or grey ramp (16..255) nearest to an RGB value.
 int NearestXterm256(unsigned rgb);

@@ -2,11 +2,17 @@
 
 #include <cstdio>
 
+#include "platform/Vga.h"
 #include "platform/terminal/TerminalFrame.h"
 
 namespace {
 
 constexpr std::string_view Osc4 = "\x1b]4;", St = "\x1b\\";
+
+// The VGA colour that the terminal's colour n (numbered as ANSI numbers them) stands for.
+unsigned RgbOfAnsi(int n) {
+    return VgaColours[static_cast<std::size_t>(AnsiOrder(n))];
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -31,12 +37,6 @@ bool ParseChannel(std::string_view s, unsigned& value) {
 
 }  // namespace
 
-unsigned VgaColourOfAnsi(int n) {
-    // ANSI numbers go red, green, blue; VGA ones blue, green, red.
-    return VgaColours[static_cast<std::size_t>(((n & 1) << 2) | (n & 2) | ((n & 4) >> 2) |
-                                               (n & 8))];
-}
-
 namespace {
 
 std::string Entry(int index, std::string_view spec) {
@@ -60,7 +60,7 @@ std::string PaletteSetVga() {
     std::string s;
     for (int i = 0; i < 16; ++i) {
         char spec[16];
-        unsigned rgb = VgaColourOfAnsi(i);
+        unsigned rgb = RgbOfAnsi(i);
         std::snprintf(spec, sizeof spec, "rgb:%02x/%02x/%02x", rgb >> 16, (rgb >> 8) & 0xFF,
                       rgb & 0xFF);
         s += Entry(i, spec);
@@ -120,7 +120,7 @@ bool AllAnswered(const PaletteAnswers& answers) {
 bool ShowsVga(const PaletteAnswers& answers) {
     for (std::size_t i = 0; i < answers.size(); ++i) {
         unsigned rgb = 0;
-        if (!ParseColourSpec(answers[i], rgb) || rgb != VgaColourOfAnsi(static_cast<int>(i)))
+        if (!ParseColourSpec(answers[i], rgb) || rgb != RgbOfAnsi(static_cast<int>(i)))
             return false;
     }
     return true;

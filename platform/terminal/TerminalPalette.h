@@ -11,9 +11,6 @@
 // Each colour as the terminal answered it ("rgb:cdcd/0000/0000"); empty: no answer.
 using PaletteAnswers = std::array<std::string, 16>;
 
-// The VGA colour that the terminal's colour n (in ANSI order: red, green, blue) stands for.
-unsigned VgaColourOfAnsi(int n);
-
 // The questions for the 16 colours, one OSC 4 each.
 std::string PaletteQuery();
 // The 16 colours set to the VGA ones.

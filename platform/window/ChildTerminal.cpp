@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Cp437.h"
+#include "platform/Vga.h"
 #include "platform/WriteAll.h"
 #include "platform/raster/VgaRaster.h"
 
@@ -37,9 +38,6 @@ std::vector<std::string> ChildEnvironment() {
     env.emplace_back("COLORTERM=truecolor");
     return env;
 }
-
-// ANSI colour numbers 0..15 in the adapter's order (red and blue change places).
-constexpr int AnsiToVga[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 }  // namespace
 
@@ -184,7 +182,7 @@ void ChildTerminal::CopyCells(ScreenImage& screen, int& cursorCol, int& cursorRo
                 if (isFg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
                     return isFg ? 7 : 0;
                 if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) {
-                    int v = AnsiToVga[c.indexed.idx];
+                    int v = AnsiOrder(c.indexed.idx);
                     return isFg ? v : (v & 7);
                 }
                 vterm_state_convert_color_to_rgb(state, &c);
