@@ -25,7 +25,9 @@ show_on_fail() {
     tail -5 "$work/sshd.log" 2>/dev/null
 }
 
-make_visitor presenter-e2e-ssh
+# An account of this run alone: runs at the same time on one machine (several builds) must
+# not count or end each other's viewers.
+make_visitor "presenter-e2e-ssh-$$"
 passwd -d "$visitor" >/dev/null
 install_for_visitor
 
