@@ -170,6 +170,10 @@ struct Parser {
             Value("--import braucht zwei Dateinamen: GRAFIK ZIEL.ZOK", none);
         if (!out) return false;
         if (out->empty()) return Refuse("--import braucht einen Dateinamen");
+        // Never over the art itself, nor over a file that is no project.
+        const std::string refusal =
+            ImportOutputRefusal(FromFileSystemName(*value), FromFileSystemName(*out));
+        if (!refusal.empty()) return Refuse(refusal);
         result.Output = *out;
         return true;
     }

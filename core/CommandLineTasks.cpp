@@ -74,10 +74,21 @@ int ExportProject(const CountedString& project, const CountedString& output, int
     return 0;
 }
 
+std::string ImportOutputRefusal(const CountedString& art, const CountedString& out) {
+    CountedString ext = SplitPath(out).Ext;
+    for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const std::string shown = cp437::ToUtf8(out);
+    if (ext != ".ZOK") return "--import: ZIEL muss auf .ZOK enden: " + shown;
+    if (SameFile(art, out)) return "--import: ZIEL ist die Grafik selbst: " + shown;
+    CountedString line;
+    if (KindOfFile(out) != FileKind::Missing && (!ReadFirstLine(out, line) || line != "ZOK"))
+        return "--import: " + shown + " gibt es schon und ist kein Projekt";
+    return {};
+}
+
 int ImportArtFile(const CountedString& art, const CountedString& project) {
     if (!LoadForTask(art)) return TaskFailedExitCode;
-    SplitName s = SplitPath(project);
-    State.ProjectFileName = s.Ext.empty() ? project + ".ZOK" : project;  // as a save names it
+    State.ProjectFileName = project;  // the command line has made sure it may be written
     if (!SaveProject(false) || DeclinedQuestions() > 0) return TaskFailedExitCode;
     return 0;
 }

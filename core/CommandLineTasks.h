@@ -22,6 +22,11 @@ bool LoadNamedFile(const CountedString& file);
 bool IsCommandLineExportName(const CountedString& name);
 std::string CommandLineExportExtensions();
 
+// Why --import may not write out from art (CP437 names as typed): out does not end in
+// .ZOK, is the art file itself, or exists and is no project. Empty when it may; the reason
+// in UTF-8 otherwise, for a refused command line (nothing is written).
+std::string ImportOutputRefusal(const CountedString& art, const CountedString& out);
+
 // Names in CP437, as typed.
 int ImportArtFile(const CountedString& art, const CountedString& project);
 // links: an HTML show's address names its page (off with --no-links).

@@ -229,6 +229,17 @@ FileKind KindOfFile(const CountedString& name) {
     return S_ISLNK(st.st_mode) ? FileKind::Link : FileKind::Other;
 }
 
+bool SameFile(const CountedString& a, const CountedString& b) {
+    std::string pa = a, pb = b;
+    bool badA, badB;
+    StripDrive(pa, badA);
+    StripDrive(pb, badB);
+    struct stat sa, sb;
+    return !badA && !badB && ::stat(ToFileSystemName(pa).c_str(), &sa) == 0 &&
+           ::stat(ToFileSystemName(pb).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 void AnnounceSavedFile(const CountedString& name) {
     std::string path = name;
     bool badDrive;

@@ -66,6 +66,8 @@ bool FileExists(const CountedString& name);
 // What stands at a name, the name itself (a link is not followed).
 enum class FileKind { Missing, Plain, Folder, Link, Other };
 FileKind KindOfFile(const CountedString& name);
+// True when both names exist and name the same file (through links and second names too).
+bool SameFile(const CountedString& a, const CountedString& b);
 // A file of the user's has been saved whole: a project or an exported page (a browser
 // offers it as a download).
 void AnnounceSavedFile(const CountedString& name);

@@ -1,6 +1,11 @@
 // The command line: what each form of arguments asks for, and the one-line refusals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "core/CommandLine.h"
 
 namespace {
@@ -163,6 +168,50 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheOneVersion) {
         }
     }
     EXPECT_EQ(VersionText(), "presenter " PRESENTER_VERSION "\n");
+}
+
+// --import writes only a project file of its own name: never over the art it reads, never
+// over a file that is no project (a second run would have made the art's backup a project
+// too), never to a name without .ZOK. Refused as a wrong command line, before anything.
+TEST(CommandLine, AnImportNeverWritesOverItsArtNorOverAFileThatIsNoProject) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/importXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern, before = fs::current_path();
+    fs::current_path(dir);
+    std::ofstream("a.ans") << "\x1b[31mKunst\r\n";
+    std::ofstream("Alt.ZOK") << "ZOK\r" + std::string(4092, ' ');
+    std::ofstream("Text.ZOK") << "kein Projekt\n";
+    fs::create_directory("Ordner.ZOK");
+    fs::create_symlink("a.ans", "Verweis.ZOK");
+    struct Case {
+        std::string art, out;
+        const char* refusal;  // nullptr: the import may go on
+    } cases[] = {
+        {"a.ans", "a.ans", "ZIEL muss auf .ZOK enden: a.ans"},
+        {"a.ans", "a", "ZIEL muss auf .ZOK enden: a"},
+        {"a.ans", "Neu.ZOK.txt", "ZIEL muss auf .ZOK enden"},
+        {"Alt.ZOK", "./Alt.ZOK", "ZIEL ist die Grafik selbst: ./Alt.ZOK"},
+        {"a.ans", "Verweis.ZOK", "ZIEL ist die Grafik selbst: Verweis.ZOK"},
+        {"a.ans", "Text.ZOK", "Text.ZOK gibt es schon und ist kein Projekt"},
+        {"a.ans", "Ordner.ZOK", "Ordner.ZOK gibt es schon und ist kein Projekt"},
+        {"a.ans", "Neu.ZOK", nullptr},
+        {"a.ans", "klein.zok", nullptr},
+        {"a.ans", "Alt.ZOK", nullptr},  // a project: it becomes the backup
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.art + " " + c.out);
+        CommandLine line = ParseCommandLine({"--import", c.art, c.out});
+        if (!c.refusal) {
+            EXPECT_EQ(line.Mode, StartMode::Import) << line.Error;
+            continue;
+        }
+        EXPECT_EQ(line.Mode, StartMode::Refused);
+        EXPECT_NE(line.Error.find(c.refusal), std::string::npos) << line.Error;
+        EXPECT_TRUE(line.Error.starts_with("presenter: --import: ")) << line.Error;
+    }
+    fs::current_path(before);
+    fs::remove_all(dir);
 }
 
 }  // namespace

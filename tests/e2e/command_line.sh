@@ -140,6 +140,16 @@ run 0 --export page2.xb --page 2 art.ans
 head -c 5 page2.xb | grep -q "XBIN" || report "page2.xb is no XBin file"
 rm -f art.ZOK art-00?.png page2.*
 
+# --- import: never over its own art, nor to a name without .ZOK (twice, as a user would) ---
+cp art.ans kunst.ans
+for _ in 1 2; do
+    run 2 --import kunst.ans kunst.ans
+    grep -q "ZIEL muss auf .ZOK enden" err || report "--import kunst.ans kunst.ans: '$(cat err)'"
+done
+cmp -s art.ans kunst.ans || report "--import over its own art changed the art"
+ls kunst.* | grep -qv '^kunst.ans$' && report "--import over its own art wrote $(ls kunst.*)"
+rm -f kunst.ans
+
 # --- import: a project file comes in as it is ---
 run 0 --import "$demo" copy.ZOK
 cmp -s "$demo" copy.ZOK || report "--import of a project changed it"
