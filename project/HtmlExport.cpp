@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "platform/WholeFile.h"
 #include "project/ArtLoad.h"
 #include "project/ProjectFileNames.h"
+#include "runner/Bmp.h"
 #include "runner/JumpData.h"
 #include "runner/PageCommands.h"
 #include "state/ProgramState.h"
@@ -237,13 +239,27 @@ bool WriteShowHtml(const std::string& project, const CountedString& projectName,
             }
             continue;
         }
-        std::string picture;
-        if (!ReadBytes(path, picture)) {
+        // Only what the show would show: the picture as the show's reader takes it, written
+        // anew, so that no other file and no byte beside the picture goes into the page.
+        if (!embedded.insert(pagePath).second) continue;
+        auto frame = std::make_unique<GraphicsState>();
+        int colours = 0;
+        BmpFault fault = BmpFault::None;
+        const BmpRead read =
+            ReadBmpFile(ExpandFileName(PageCommandFile(argument)), *frame, colours, fault);
+        if (read != BmpRead::Complete) {
+            embedded.erase(pagePath);
+            const char* why = fault == BmpFault::NotFound ? " nicht gefunden (keine lesbare Datei)"
+                              : read == BmpRead::Incomplete
+                                  ? " unvollständig"
+                                  : " ist kein Bild, das der Ablauf zeigen kann (nur BMP mit "
+                                    "640x480 Pixeln und 16 oder 2 Farben)";
             result.warnings.push_back(PageLabel(page) + "GRAFIKDATEI:" + cp437::ToUtf8(argument) +
-                                      " nicht gefunden");
+                                      why + ": die Seite bleibt ohne Bild");
             continue;
         }
-        if (embedded.insert(pagePath).second) files.push_back({pagePath, picture});
+        const std::vector<Byte> bmp = EncodeBmp(*frame, colours);
+        files.push_back({pagePath, std::string(bmp.begin(), bmp.end())});
     }
 
     State.ProjectFileName = previousName;

@@ -61,13 +61,15 @@ void SetPixel(int x, int y, Byte colour) {
     PutPixel(x, y, colour);
 }
 
-BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours) {
+BmpRead ReadBmpFile(const CountedString& path, GraphicsState& frame, int& colours,
+                    BmpFault& fault) {
+    fault = BmpFault::None;
     BmpHeader header{};
     {
         RecordFile file;
         if (!file.OpenForReading(path, static_cast<int>(BmpLayout::HeaderSize))) {
             IoResult();
-            NotFound(path);
+            fault = BmpFault::NotFound;
             return BmpRead::Refused;
         }
         bool read = file.Read(header.data());
@@ -77,8 +79,7 @@ BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours) {
             Le32(header, BmpLayout::Width) != GraphicsWidth ||
             Le32(header, BmpLayout::Height) != GraphicsHeight ||
             Le32(header, BmpLayout::Compression) != 0) {
-            Notice("Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor!",
-                   "(nur 640x480 Pixel mit 16 oder 2 Farben)");
+            fault = BmpFault::WrongFormat;
             return BmpRead::Refused;
         }
     }
@@ -87,7 +88,7 @@ BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours) {
     RecordFile file;
     if (!file.OpenForReading(path, 1)) {  // the file went away since the header was read
         IoResult();
-        NotFound(path);
+        fault = BmpFault::NotFound;
         return BmpRead::Refused;
     }
     std::array<Byte, 64> colourTable{};
@@ -98,7 +99,7 @@ BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours) {
     if (bits == 4 && !(file.Seek(tableAt) && file.BlockRead(colourTable.data(), 64))) {
         IoResult();
         file.Close();
-        Notice("Grafikdatei (Pal) defekt!");
+        fault = BmpFault::BadPalette;
         return BmpRead::Refused;
     }
 
@@ -132,6 +133,65 @@ BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours) {
         got -= bytes;
     }
     return complete ? BmpRead::Complete : BmpRead::Incomplete;
+}
+
+BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours) {
+    BmpFault fault;
+    const BmpRead read = ReadBmpFile(path, frame, colours, fault);
+    switch (fault) {
+        case BmpFault::NotFound:
+            NotFound(path);
+            break;
+        case BmpFault::WrongFormat:
+            Notice("Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor!",
+                   "(nur 640x480 Pixel mit 16 oder 2 Farben)");
+            break;
+        case BmpFault::BadPalette:
+            Notice("Grafikdatei (Pal) defekt!");
+            break;
+        case BmpFault::None:
+            break;
+    }
+    return read;
+}
+
+std::vector<Byte> EncodeBmp(const GraphicsState& frame, int colours) {
+    const unsigned bits = colours == 2 ? 1 : 4;
+    const std::size_t tableEntries = bits == 4 ? 16 : 2;
+    const std::size_t rowBytes = GraphicsWidth * bits / 8;  // a multiple of 4 already
+    const std::size_t pixelsAt = 14 + 40 + tableEntries * 4;
+    std::vector<Byte> out(pixelsAt + rowBytes * GraphicsHeight, 0);
+    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) out[at + k] = static_cast<Byte>(v >> (8 * k));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, static_cast<std::uint32_t>(out.size()), 4);
+    put(BmpLayout::PixelOffset, static_cast<std::uint32_t>(pixelsAt), 4);
+    put(BmpLayout::InfoSize, 40, 4);
+    put(BmpLayout::Width, GraphicsWidth, 4);
+    put(BmpLayout::Height, GraphicsHeight, 4);
+    put(26, 1, 2);  // one plane
+    put(BmpLayout::BitsPerPixel, bits, 2);
+    put(34, static_cast<std::uint32_t>(rowBytes * GraphicsHeight), 4);
+    put(46, static_cast<std::uint32_t>(tableEntries), 4);
+    for (std::size_t i = 0; i < tableEntries; ++i) {
+        const auto& rgb = frame.ColourRegisters[i];  // 6 bits each, read back as they are
+        out[BmpLayout::ColourTable + i * 4 + 0] = static_cast<Byte>(rgb[2] << 2);
+        out[BmpLayout::ColourTable + i * 4 + 1] = static_cast<Byte>(rgb[1] << 2);
+        out[BmpLayout::ColourTable + i * 4 + 2] = static_cast<Byte>(rgb[0] << 2);
+    }
+    for (int y = 0; y < GraphicsHeight; ++y) {
+        const Byte* pixels = frame.Pixels.data() + static_cast<std::size_t>(y) * GraphicsWidth;
+        Byte* row = out.data() + pixelsAt + (GraphicsHeight - 1 - y) * rowBytes;  // bottom up
+        for (int x = 0; x < GraphicsWidth; ++x) {
+            if (bits == 4)
+                row[x / 2] |= static_cast<Byte>((pixels[x] & 15) << (x % 2 ? 0 : 4));
+            else
+                row[x / 8] |= static_cast<Byte>((pixels[x] & 1) << (7 - x % 8));
+        }
+    }
+    return out;
 }
 
 bool ShowBmp(const CountedString& path) {

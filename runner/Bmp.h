@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/Types.h"
@@ -37,6 +38,15 @@ bool ShowBmp(const CountedString& path);
 // the picture sets (16, or 2 for a 1-bit picture; the others are black in the frame).
 enum class BmpRead { Complete, Incomplete, Refused };
 BmpRead ReadBmp(const CountedString& path, GraphicsState& frame, int& colours);
+
+// The same reading without a message: what refused the file, if anything. Only a plain
+// file is read, and never more of it than the picture needs.
+enum class BmpFault { None, NotFound, WrongFormat, BadPalette };
+BmpRead ReadBmpFile(const CountedString& path, GraphicsState& frame, int& colours, BmpFault& fault);
+
+// The file of a picture as ReadBmp reads it (colours 16 or 2): an uncompressed 640x480
+// BMP that ReadBmp reads back as the same frame, and nothing else of the file it came from.
+std::vector<Byte> EncodeBmp(const GraphicsState& frame, int colours);
 
 // One pixel of the frame: x 0..639, y 0..479 from the top, colour 0..15.
 void SetPixel(int x, int y, Byte colour);
