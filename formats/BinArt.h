@@ -26,5 +26,5 @@ struct XBinHeader {
 // The header of an XBin file: false without the magic or with no columns.
 bool ReadXBinHeader(std::span<const Byte> data, XBinHeader& header);
 // Draws the image data after the header, palette and font. Data that ends early leaves
-// the rest blank. Tells which of palette and font the file carried.
+// the rest blank.
 void DrawXBinArt(std::span<const Byte> data, const XBinHeader& header, ArtCanvas& canvas);

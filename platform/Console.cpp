@@ -133,9 +133,6 @@ int CurrentVideoMode() {
     if (c.mode == TextMode80x25 && !CurrentBackend().TextModeAccepted()) return 1;
     return c.mode;
 }
-int ActiveDisplayPage() {
-    return 0;
-}
 
 void SetCursorLines(int start, int end) {
     Con().cursorStart = start;

@@ -24,7 +24,6 @@ inline constexpr int TextMode80x25 = 3;
 inline constexpr int GraphicsMode640x480 = 0x12;
 void SetTextMode();      // 80x25 colour; whole-screen output area; DrawAttr from the cursor cell
 int CurrentVideoMode();  // 3 normally; another value when the display cannot show 80x25
-int ActiveDisplayPage();
 
 // Cursor: scan lines start..end of an 8-line cell; start > end hides it.
 void SetCursorLines(int start, int end);

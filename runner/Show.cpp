@@ -17,7 +17,8 @@ namespace {
 void (*EndProgramHook)() = nullptr;
 KioskRules kiosk;
 
-void EndProgram() {
+// The hub's way to end the program (its closing questions), given at start-up.
+void RunEndProgramHook() {
     if (EndProgramHook) EndProgramHook();
 }
 
@@ -54,7 +55,7 @@ bool StepToPage(ShowState& s) {
         SetMelody("");
         if (kiosk.On) return false;  // the kiosk starts again
         if (State.AutoRun) {
-            EndProgram();
+            RunEndProgramHook();
             return false;
         }
         ShowEnded("Der Ablauf wurde untergebrochen!", "");
@@ -99,7 +100,7 @@ void AnswerEndRequest(ShowState& s) {
     ClearEndRequest();
     LeavePicture(s);
     SetMelody("");
-    EndProgram();
+    RunEndProgramHook();
     SetCursorShape(CursorShape::Hidden);
     s.AskedMs += ClockMs() - asked;
 }

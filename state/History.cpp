@@ -100,15 +100,12 @@ void AppendRuns(std::vector<Byte>& d, const PageRecord& before, const PageRecord
             ++i;
             continue;
         }
-        std::size_t end = i + 1;  // one past the last difference of the run
+        // One past the last difference of the run: a difference within JoinGap bytes of the
+        // run's end extends it (the bound moves with the end), so the run ends where JoinGap
+        // equal bytes follow, or at the record's end.
+        std::size_t end = i + 1;
         for (std::size_t k = end; k < RecordSize && k < end + JoinGap; ++k)
             if (a[k] != b[k]) end = k + 1;
-        while (end < RecordSize) {
-            std::size_t k = end;
-            while (k < RecordSize && k < end + JoinGap && a[k] == b[k]) ++k;
-            if (k >= RecordSize || k >= end + JoinGap) break;
-            end = k + 1;
-        }
         Put16(d, i);
         Put16(d, end - i);
         d.insert(d.end(), a + i, a + end);

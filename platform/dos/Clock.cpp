@@ -19,11 +19,9 @@ TimeOfDay GetTimeOfDay() {
 
 void Randomize() {
     TimeOfDay t = GetTimeOfDay();
-    RandomSeed(static_cast<std::uint32_t>(((t.Hour * 60 + t.Min) * 60 + t.Sec) * 100 + t.Hund) ^
-               static_cast<std::uint32_t>(::getpid()));
-}
-void RandomSeed(std::uint32_t s) {
-    randomGenerator.seed(s);
+    randomGenerator.seed(
+        static_cast<std::uint32_t>(((t.Hour * 60 + t.Min) * 60 + t.Sec) * 100 + t.Hund) ^
+        static_cast<std::uint32_t>(::getpid()));
 }
 int RandomBelow(int n) {
     if (n <= 1) return 0;

@@ -7,6 +7,5 @@ struct TimeOfDay {
     int Hour, Min, Sec, Hund;
 };
 TimeOfDay GetTimeOfDay();
-void Randomize();                  // seeds from the time of day
-void RandomSeed(std::uint32_t s);  // fixed seed (tests)
-int RandomBelow(int n);            // uniform in 0..n-1
+void Randomize();        // seeds from the time of day
+int RandomBelow(int n);  // uniform in 0..n-1

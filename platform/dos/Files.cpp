@@ -74,12 +74,6 @@ bool RecordFile::Write(const void* record) {
     return false;
 }
 
-bool RecordFile::Flush() {
-    if (fd_ < 0) return (SetIoResult(NotOpen)), false;
-    if (::fsync(fd_) != 0 && errno != EINVAL) return SetIoResultFromErrno(), false;
-    return true;
-}
-
 bool RecordFile::Seek(std::int64_t record) {
     if (fd_ < 0) return (SetIoResult(NotOpen)), false;
     if (::lseek(fd_, record * recordSize_, SEEK_SET) < 0) return SetIoResultFromErrno(), false;

@@ -21,7 +21,6 @@ class RecordFile {
     bool Create(const CountedString& name, int recordSize);  // create or truncate
     bool Read(void* record);                                 // one whole record or an I/O error
     bool Write(const void* record);
-    bool Flush();                    // everything written reaches the disk, or an I/O error
     bool Seek(std::int64_t record);  // by record number from 0
     bool Eof();
     std::int64_t Size();  // in records

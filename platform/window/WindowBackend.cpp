@@ -521,7 +521,7 @@ void WindowBackend::PollInput(int timeoutMs) {
         std::uint64_t now = NowMs();
         if (now >= until) return;
         // A signal that ends the program is noted by its handler and does not wake the
-        // window system's wait: it is looked at once a second at the latest.
+        // window system's wait: it is looked at every EndSignalLookMs at the latest.
         std::uint64_t wait = std::min<std::uint64_t>(until - now, EndSignalLookMs);
         if (BlinkMatters()) wait = std::min(wait, MsUntilBlinkChange(now));
         if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet > 0)
