@@ -181,11 +181,15 @@ bool AskSaveName() {
     return true;
 }
 
+// Page n's record at its place in the file being written.
+bool WritePage(FileReplacement& file, int n) {
+    return file.Write(std::int64_t{n - 1} * ProjectRecordSize, Page(n).Bytes.data(),
+                      ProjectRecordSize);
+}
+
 bool WriteAllPages(FileReplacement& file, int count) {
     for (int i = 1; i <= count; ++i)
-        if (!file.Write(std::int64_t{i - 1} * ProjectRecordSize, Page(i).Bytes.data(),
-                        ProjectRecordSize))
-            return false;
+        if (!WritePage(file, i)) return false;
     return true;
 }
 
@@ -413,8 +417,7 @@ bool SaveProject(bool askName) {
     bool written = false;
     for (int i = 1; i <= State.PageCount;) {
         ShowProgress(progress, "Seite: ", i, State.PageCount);
-        bool ok = file.Write(std::int64_t{i - 1} * ProjectRecordSize, Page(i).Bytes.data(),
-                             ProjectRecordSize);
+        bool ok = WritePage(file, i);
         // Done only when every byte is on the disk and the file carries the name; the
         // previous file becomes the backup by a second name, never by leaving this one.
         if (ok && i == State.PageCount) ok = file.Commit(BackupName(State.ProjectFileName));
