@@ -85,7 +85,7 @@ class TerminalBackend : public Backend {
 
     void Present(const DisplayState& state) override;
     void PollInput(int timeoutMs) override;
-    bool AltVisible() override { return decoder_.kittyKeys || linuxConsole_; }
+    bool AltVisible() override { return decoder_.term.kittyKeys || linuxConsole_; }
     bool AltHeld() override;
     bool LeftShiftHeld() override;
     bool RightShiftHeld() override;
@@ -136,6 +136,13 @@ class TerminalBackend : public Backend {
     void Show();
     void ShowPicture(std::string& out);
     void HandleSignals();
+    // One wait for the terminal: polls its input (and, withSignals, the noted signals) for
+    // up to waitMs, reads what came and decodes it into keys.
+    struct InputSeen {
+        bool signals = false;  // noted signals wait to be taken
+        bool hungUp = false;   // the terminal is gone
+    };
+    InputSeen ReadAndDecode(int waitMs, bool withSignals, KeyOutput& keys);
     void Deliver(const KeyOutput& keys);
     void DeliverEvent(InputEvent e);
     [[noreturn]] void EndAtOnce();
@@ -209,12 +216,12 @@ bool TerminalBackend::Start() {
     SetExitRestore(RestoreActiveTerminal);
     EnterScreen();
     if (!linuxConsole_) QueryTerminal();
-    decoder_.exactElsewhere = linuxConsole_;
+    decoder_.term.exactElsewhere = linuxConsole_;
     // The environment may not tell a terminal that draws sixels (xterm as a VT340); its
     // answer to the device attributes query does.
-    if (decoder_.sixelAnnounced && pictureForm_ == PictureForm::Symbols)
+    if (decoder_.answers.sixelAnnounced && pictureForm_ == PictureForm::Symbols)
         pictureForm_ = PictureForm::Sixel;
-    if (decoder_.kittyKeys) {
+    if (decoder_.term.kittyKeys) {
         WriteAll(out_, "\x1b[>" + std::to_string(KittyFlags) + "u");
         SetTerminalResetString(LeaveSequence());
     }
@@ -232,24 +239,14 @@ bool TerminalBackend::WaitForRoom() {
                                "\r\n" + CutToWidth(SmallTerminalWaitHint, cols_));
             shownCols = cols_, shownRows = rows_;
         }
-        pollfd fds[2] = {{in_, POLLIN, 0}, {NotedSignalFd(), POLLIN, 0}};
-        int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, MsUntilDecodeTimeout(decoder_, NowMs()));
-        bool giveUp = false;
         KeyOutput keys;
-        if (ready > 0 && (fds[1].revents & POLLIN)) {
+        const InputSeen seen = ReadAndDecode(MsUntilDecodeTimeout(decoder_, NowMs()), true, keys);
+        bool giveUp = seen.hungUp;
+        if (seen.signals) {
             while (int sig = TakeNotedSignal()) {
                 if (sig == SIGWINCH) ReadSize();
                 if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT) giveUp = true;
             }
-        }
-        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            char buf[512];
-            ssize_t n = read(in_, buf, sizeof buf);
-            if (n > 0)
-                DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(),
-                            keys);
-            else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-                giveUp = true;
         }
         while (DecoderHasWaitingInput(decoder_)) DecodeInput(decoder_, {}, NowMs(), keys);
         DecodeTimeout(decoder_, NowMs(), keys);
@@ -279,7 +276,7 @@ void TerminalBackend::EnterScreen() {
     // mouse reported while a button is held, in SGR form; pastes marked as such.
     std::string enter = "\x1b[?1049h\x1b[?7l\x1b[?25l";
     enter += MouseAndPasteOn;
-    if (decoder_.kittyKeys) enter += "\x1b[>" + std::to_string(KittyFlags) + "u";
+    if (decoder_.term.kittyKeys) enter += "\x1b[>" + std::to_string(KittyFlags) + "u";
     if (paletteOwned_) enter += PaletteSetVga();
     WriteAll(out_, enter);
     active_ = true;
@@ -289,7 +286,8 @@ void TerminalBackend::EnterScreen() {
 
 std::string TerminalBackend::LeaveSequence() const {
     std::string s(MouseAndPasteOff);
-    if (decoder_.kittyKeys) s += "\x1b[<u";  // pop our flags while still on the alternate screen
+    if (decoder_.term.kittyKeys)
+        s += "\x1b[<u";  // pop our flags while still on the alternate screen
     if (pictureForm_ == PictureForm::Kitty) s += KittyDeleteImages;
     s += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
     s += linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q";
@@ -323,16 +321,17 @@ void TerminalBackend::QueryTerminal() {
     const char* term = std::getenv("TERM");
     bool linuxTerm = term && std::strncmp(term, "linux", 5) == 0;  // prints unknown strings
     AskTerminal((linuxTerm ? std::string() : PaletteQuery()) + "\x1b[?u", early);
-    decoder_.kittyKeys = decoder_.kittyAnswered;
-    if (decoder_.deviceAttributesAnswered && AllAnswered(decoder_.paletteAnswers))
+    decoder_.term.kittyKeys = decoder_.answers.kittyAnswered;
+    if (decoder_.answers.deviceAttributesAnswered && AllAnswered(decoder_.answers.paletteAnswers))
         TakePalette(early);
     Deliver(early);  // whatever was typed meanwhile
 }
 
 void TerminalBackend::AskTerminal(const std::string& queries, KeyOutput& early) {
-    decoder_.deviceAttributesAnswered = false;
+    decoder_.answers.deviceAttributesAnswered = false;
     WriteAll(out_, queries + "\x1b[c");
-    WaitForAnswers(early, StartupAnswerWaitMs, [&] { return decoder_.deviceAttributesAnswered; });
+    WaitForAnswers(early, StartupAnswerWaitMs,
+                   [&] { return decoder_.answers.deviceAttributesAnswered; });
 }
 
 // Decodes what the terminal sends until done() or waitMs; keys typed meanwhile go to early.
@@ -343,15 +342,9 @@ void TerminalBackend::WaitForAnswers(KeyOutput& early, int waitMs,
     while (!done()) {
         std::uint64_t now = NowMs();
         if (now >= until) break;
-        pollfd fds[2] = {{in_, POLLIN, 0}, {NotedSignalFd(), POLLIN, 0}};
-        int count = handleSignals && fds[1].fd >= 0 ? 2 : 1;
-        if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(until - now)) <= 0) continue;
-        if (count == 2 && (fds[1].revents & POLLIN)) HandleSignals();
-        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        char buf[4096];
-        ssize_t n = read(in_, buf, sizeof buf);
-        if (n <= 0) break;
-        DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(), early);
+        const InputSeen seen = ReadAndDecode(static_cast<int>(until - now), handleSignals, early);
+        if (seen.signals) HandleSignals();
+        if (seen.hungUp) break;
         while (DecoderHasWaitingInput(decoder_)) DecodeInput(decoder_, {}, NowMs(), early);
     }
 }
@@ -365,39 +358,41 @@ bool TerminalBackend::ClipboardText(std::string& utf8) {
     if (!active_) return false;
     KeyOutput early;
     decoder_.keysUnread = true;  // the keys typed meanwhile are read after the paste
-    decoder_.clipboardAnswered = false;
-    decoder_.deviceAttributesAnswered = false;
+    decoder_.answers.clipboardAnswered = false;
+    decoder_.answers.deviceAttributesAnswered = false;
     WriteAll(out_, std::string(Osc52Query) + "\x1b[c");
     WaitForAnswers(
         early, ClipboardAnswerWaitMs,
         [&] {
-            return decoder_.clipboardAnswered ||
-                   (decoder_.deviceAttributesAnswered && !decoder_.clipboardAnswerOpen);
+            return decoder_.answers.clipboardAnswered ||
+                   (decoder_.answers.deviceAttributesAnswered &&
+                    !decoder_.input.clipboardAnswerOpen);
         },
         true);
     const char* term = std::getenv("TERM");
     bool asksUser = term && std::strcmp(term, "xterm-kitty") == 0;
-    if (!decoder_.clipboardAnswered && decoder_.deviceAttributesAnswered && asksUser)
+    if (!decoder_.answers.clipboardAnswered && decoder_.answers.deviceAttributesAnswered &&
+        asksUser)
         WaitForAnswers(
             early, ClipboardUserWaitMs,
-            [&] { return decoder_.clipboardAnswered || !early.keys.empty(); }, true);
+            [&] { return decoder_.answers.clipboardAnswered || !early.keys.empty(); }, true);
     Deliver(early);
-    bool got = decoder_.clipboardAnswered && decoder_.clipboardHasText;
-    if (got) utf8.swap(decoder_.clipboardText);
-    decoder_.clipboardAnswered = decoder_.clipboardHasText = false;
-    decoder_.clipboardText.clear();
+    bool got = decoder_.answers.clipboardAnswered && decoder_.answers.clipboardHasText;
+    if (got) utf8.swap(decoder_.answers.clipboardText);
+    decoder_.answers.clipboardAnswered = decoder_.answers.clipboardHasText = false;
+    decoder_.answers.clipboardText.clear();
     return got;
 }
 
 // A terminal that names its colours gets the VGA ones, and is asked again to be sure; one
 // that keeps its own (or stops answering) has them back at once and gets 24-bit colours.
 void TerminalBackend::TakePalette(KeyOutput& early) {
-    originalPalette_ = decoder_.paletteAnswers;
-    decoder_.paletteAnswers = {};
+    originalPalette_ = decoder_.answers.paletteAnswers;
+    decoder_.answers.paletteAnswers = {};
     paletteOwned_ = true;  // from here on every way out gives the colours back
     SetTerminalResetString(LeaveSequence());
     AskTerminal(PaletteSetVga() + PaletteQuery(), early);
-    if (!decoder_.deviceAttributesAnswered || !ShowsVga(decoder_.paletteAnswers)) {
+    if (!decoder_.answers.deviceAttributesAnswered || !ShowsVga(decoder_.answers.paletteAnswers)) {
         WriteAll(out_, PaletteRestore(originalPalette_));
         paletteOwned_ = false;
         SetTerminalResetString(LeaveSequence());
@@ -577,7 +572,7 @@ void TerminalBackend::PollInput(int timeoutMs) {
     decoder_.keysUnread = looking_ || !KeyQueueEmpty();
     // A look right after a poll that found nothing (KeyPressed, then AltHeld) finds nothing
     // new either; a loop that polls so stays cheap.
-    if (timeoutMs <= 0 && decoder_.pending.empty() && !DecoderHasWaitingInput(decoder_) &&
+    if (timeoutMs <= 0 && decoder_.input.pending.empty() && !DecoderHasWaitingInput(decoder_) &&
         NowMs() == lastEmptyPollMs_)
         return;
     bool forever = timeoutMs < 0;
@@ -600,23 +595,12 @@ void TerminalBackend::PollInput(int timeoutMs) {
         if (int quiet = speaker_ ? speaker_->MsUntilQuietClose() : -1; quiet > 0)
             wait = wait < 0 ? quiet : std::min(wait, quiet);
         KeyOutput keys;
-        pollfd fds[2] = {{in_, POLLIN, 0}, {NotedSignalFd(), POLLIN, 0}};
-        int ready = 0;
         if (DecoderHasWaitingInput(decoder_)) {
             DecodeInput(decoder_, {}, now, keys);  // what came after a change of a held key
         } else {
-            ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
-        }
-        if (ready > 0 && (fds[1].revents & POLLIN)) HandleSignals();
-        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            char buf[4096];
-            ssize_t n = read(in_, buf, sizeof buf);
-            if (n > 0) {
-                DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(),
-                            keys);
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                EndAtOnce();  // the terminal hung up
-            }
+            const InputSeen seen = ReadAndDecode(wait, true, keys);
+            if (seen.signals) HandleSignals();
+            if (seen.hungUp) EndAtOnce();  // the terminal hung up
         }
         DecodeTimeout(decoder_, NowMs(), keys);
         Deliver(keys);
@@ -629,6 +613,25 @@ void TerminalBackend::PollInput(int timeoutMs) {
             return;
         }
     }
+}
+
+TerminalBackend::InputSeen TerminalBackend::ReadAndDecode(int waitMs, bool withSignals,
+                                                          KeyOutput& keys) {
+    InputSeen seen;
+    pollfd fds[2] = {{in_, POLLIN, 0}, {NotedSignalFd(), POLLIN, 0}};
+    const int count = withSignals && fds[1].fd >= 0 ? 2 : 1;
+    if (poll(fds, static_cast<nfds_t>(count), waitMs) <= 0) return seen;
+    seen.signals = count == 2 && (fds[1].revents & POLLIN);
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        char buf[4096];
+        ssize_t n = read(in_, buf, sizeof buf);
+        if (n > 0)
+            DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(),
+                        keys);
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            seen.hungUp = true;
+    }
+    return seen;
 }
 
 void TerminalBackend::SleepMs(unsigned ms) {
@@ -683,11 +686,7 @@ int TerminalBackend::RunChild(const std::string& utf8Path) {
     if (wasActive) {
         EnterScreen();
         // Keys held or half-typed before are gone; the page comes back whole.
-        decoder_.pending.clear();
-        decoder_.pasting = decoder_.skipReportTail = false;
-        decoder_.leftShift = decoder_.rightShift = decoder_.leftAlt = decoder_.rightAlt = false;
-        decoder_.altOneLook = decoder_.shiftByArrow = decoder_.ctrlByArrow = false;
-        decoder_.altPressLook = decoder_.altLookPending = false;
+        ForgetInput(decoder_);
         ReadSize();
         InvalidateFrame(frame_);
         pictureShown_ = false;

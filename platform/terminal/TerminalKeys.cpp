@@ -23,44 +23,46 @@ struct KeyEvent {
 };
 
 bool Fallbacks(const KeyDecoder& d) {
-    return !d.kittyKeys && !d.exactElsewhere;
+    return !d.term.kittyKeys && !d.term.exactElsewhere;
 }
 
 void HeldStateChanged(KeyDecoder& d, KeyOutput& out) {
     out.modifierChanged = true;
-    ++d.changes;
+    ++d.input.changes;
 }
 
 // A change of a held state that must wait until the program has read the keys before it:
 // the sequence is left undecoded for a later call.
 bool ChangeWaits(KeyDecoder& d) {
-    if (!d.changesWait) return false;
-    d.changeHeldBack = true;
+    if (!d.input.changesWait) return false;
+    d.input.changeHeldBack = true;
     return true;
 }
 
 // Hands one key to the queue, keeping the fallback states of the held keys.
 void Emit(KeyDecoder& d, KeyOutput& out, const KeyEvent& e) {
     if (d.muted) return;
-    if (!d.kittyKeys) {
+    if (!d.term.kittyKeys) {
         // Alt with a key (or F12 where Alt cannot be seen) is Alt held for one look; the key
         // itself is not typed.
         const bool altKey = (e.mods & ModAlt) || (e.menuKey && Fallbacks(d));
-        bool alt = d.altOneLook || altKey, shift = d.shiftByArrow, ctrl = d.ctrlByArrow;
+        bool alt = d.held.altOneLook || altKey, shift = d.held.shiftByArrow,
+             ctrl = d.held.ctrlByArrow;
         if (Fallbacks(d)) {
-            shift = (e.mods & ModShift) && (e.arrow || d.shiftByArrow);
-            ctrl = (e.mods & ModCtrl) && (e.arrow || d.ctrlByArrow);
+            shift = (e.mods & ModShift) && (e.arrow || d.held.shiftByArrow);
+            ctrl = (e.mods & ModCtrl) && (e.arrow || d.held.ctrlByArrow);
         }
-        if (alt != d.altOneLook || shift != d.shiftByArrow || ctrl != d.ctrlByArrow) {
+        if (alt != d.held.altOneLook || shift != d.held.shiftByArrow ||
+            ctrl != d.held.ctrlByArrow) {
             if (ChangeWaits(d)) return;
             HeldStateChanged(d, out);
         }
-        d.altOneLook = alt;
-        d.shiftByArrow = shift;
-        d.ctrlByArrow = ctrl;
+        d.held.altOneLook = alt;
+        d.held.shiftByArrow = shift;
+        d.held.ctrlByArrow = ctrl;
         if (altKey) {
-            d.altLookPending = true;
-            d.altSinceMs = d.nowMs;
+            d.held.altLookPending = true;
+            d.held.altSinceMs = d.nowMs;
             return;
         }
     } else if (e.mods & ModAlt) {
@@ -68,9 +70,10 @@ void Emit(KeyDecoder& d, KeyOutput& out, const KeyEvent& e) {
     }
     // A key that lets a held Shift go comes after the release: first the program sees
     // Shift up (a brush paints the cell it stands on), then the key.
-    std::string& keys = d.changes != d.changesAtSequence && e.value != 3 ? d.deferred : out.keys;
+    std::string& keys =
+        d.input.changes != d.input.changesAtSequence && e.value != 3 ? d.input.deferred : out.keys;
     // A key handed out now ends a press of Alt that is seen without its release.
-    if (&keys == &out.keys && (e.extended || e.value != 0)) d.altOneLook = false;
+    if (&keys == &out.keys && (e.extended || e.value != 0)) d.held.altOneLook = false;
     if (e.extended) {
         keys.push_back('\0');
         keys.push_back(static_cast<char>(e.value));
@@ -145,13 +148,13 @@ void ModsAndEvent(const std::vector<std::vector<long>>& f, std::size_t i, int& m
 // A key event in kitty mode also tells whether Shift and Alt are down at all; false when
 // that change has to wait (the key with it waits too).
 bool CorrectHeldState(KeyDecoder& d, int mods, KeyOutput& out) {
-    if (!d.kittyKeys) return true;
-    const bool shiftUp = !(mods & ModShift) && (d.leftShift || d.rightShift);
-    const bool altUp = !(mods & ModAlt) && (d.leftAlt || d.rightAlt);
+    if (!d.term.kittyKeys) return true;
+    const bool shiftUp = !(mods & ModShift) && (d.held.leftShift || d.held.rightShift);
+    const bool altUp = !(mods & ModAlt) && (d.held.leftAlt || d.held.rightAlt);
     if (!shiftUp && !altUp) return true;
     if (ChangeWaits(d)) return false;
-    if (shiftUp) d.leftShift = d.rightShift = false;
-    if (altUp) d.leftAlt = d.rightAlt = false;
+    if (shiftUp) d.held.leftShift = d.held.rightShift = false;
+    if (altUp) d.held.leftAlt = d.held.rightAlt = false;
     HeldStateChanged(d, out);
     return true;
 }
@@ -253,10 +256,10 @@ constexpr std::array<KittyKey, 28> KittyKeypad = {{
 
 void KittyModifierKey(KeyDecoder& d, long code, int event, KeyOutput& out) {
     bool down = event != EventRelease;
-    bool* state = code == KittyLeftShift    ? &d.leftShift
-                  : code == KittyRightShift ? &d.rightShift
-                  : code == KittyLeftAlt    ? &d.leftAlt
-                  : code == KittyRightAlt   ? &d.rightAlt
+    bool* state = code == KittyLeftShift    ? &d.held.leftShift
+                  : code == KittyRightShift ? &d.held.rightShift
+                  : code == KittyLeftAlt    ? &d.held.leftAlt
+                  : code == KittyRightAlt   ? &d.held.rightAlt
                                             : nullptr;
     if (!state) return;  // Ctrl, Super, AltGr and the like hold nothing we show
     if (*state != down) {
@@ -266,7 +269,7 @@ void KittyModifierKey(KeyDecoder& d, long code, int event, KeyOutput& out) {
     *state = down;
     // A press is seen at least once, even when its release comes in the same read.
     if (event == EventPress && (code == KittyLeftAlt || code == KittyRightAlt))
-        d.altPressLook = true;
+        d.held.altPressLook = true;
 }
 
 // "CSI code[:shifted[:base]] ; mods[:event] ; text u"
@@ -372,13 +375,13 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
     }
     if (marker == '?') {
         if (final == 'u') {
-            d.kittyAnswered = true;
-            d.kittyFlags = static_cast<int>(std::max(0L, Field(f, 0)));
+            d.answers.kittyAnswered = true;
+            d.answers.kittyFlags = static_cast<int>(std::max(0L, Field(f, 0)));
         } else if (final == 'c') {
-            d.deviceAttributesAnswered = true;
+            d.answers.deviceAttributesAnswered = true;
             // The first number is the terminal's class; the attributes follow it.
             for (std::size_t i = 1; i < f.size(); ++i)
-                if (Field(f, i) == 4) d.sixelAnnounced = true;
+                if (Field(f, i) == 4) d.answers.sixelAnnounced = true;
         }
         return;
     }
@@ -397,8 +400,8 @@ void ControlSequence(KeyDecoder& d, std::string_view body, char final, KeyOutput
         case '@': {
             long n = Field(f, 0);
             if (final == '~' && n == 200) {  // a paste begins: its bytes are text, not keys
-                d.pasting = true;
-                d.pasteText.clear();
+                d.input.pasting = true;
+                d.input.pasteText.clear();
                 return;
             }
             if (n == 27) {  // xterm's modifyOtherKeys: "CSI 27 ; mods ; code ~"
@@ -461,11 +464,11 @@ constexpr std::string_view ClipboardAnswerStart = "52;";
 constexpr std::size_t MaxClipboardAnswer = MaxPaste / 3 * 4 + 16;
 
 void EndClipboardAnswer(KeyDecoder& d) {
-    d.clipboardAnswerOpen = false;
-    d.clipboardAnswered = true;
-    d.clipboardHasText =
-        Osc52AnswerText(d.clipboardBody, d.clipboardText) && !d.clipboardText.empty();
-    d.clipboardBody = {};
+    d.input.clipboardAnswerOpen = false;
+    d.answers.clipboardAnswered = true;
+    d.answers.clipboardHasText = Osc52AnswerText(d.input.clipboardBody, d.answers.clipboardText) &&
+                                 !d.answers.clipboardText.empty();
+    d.input.clipboardBody = {};
 }
 
 constexpr std::size_t MaxSequence = 64;
@@ -475,12 +478,12 @@ constexpr std::size_t MaxString = 8192;
 Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
     unsigned char c = static_cast<unsigned char>(s[0]);
     used = 1;
-    if (d.skipReportTail) {
+    if (d.input.skipReportTail) {
         if ((c >= '0' && c <= '9') || c == ';') return Parse::Done;
-        d.skipReportTail = false;
+        d.input.skipReportTail = false;
         if (c == 'M' || c == 'm') return Parse::Done;
     }
-    if (d.clipboardAnswerOpen) {
+    if (d.input.clipboardAnswerOpen) {
         if (c == '\a') {
             EndClipboardAnswer(d);
             return Parse::Done;
@@ -488,8 +491,8 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
         if (c != 0x1B) {  // a run of the answer's data
             std::size_t n = std::min(s.find_first_of("\a\x1b"), s.size());
             std::size_t room =
-                MaxClipboardAnswer - std::min(MaxClipboardAnswer, d.clipboardBody.size());
-            d.clipboardBody.append(s.substr(0, std::min(n, room)));
+                MaxClipboardAnswer - std::min(MaxClipboardAnswer, d.input.clipboardBody.size());
+            d.input.clipboardBody.append(s.substr(0, std::min(n, room)));
             used = n;
             return Parse::Done;
         }
@@ -502,8 +505,8 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
         // A control sequence inside the answer is decoded as it comes (xterm puts its
         // answer to the device attributes there); anything else breaks the answer off.
         if (s[1] != '[') {
-            d.clipboardAnswerOpen = false;
-            d.clipboardBody.clear();
+            d.input.clipboardAnswerOpen = false;
+            d.input.clipboardBody.clear();
         }
     }
     if (c == 0x1B) {
@@ -526,7 +529,7 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
                     // A broken mouse report: what came is dropped, and the rest of it
                     // too when the break was no new sequence.
                     used = b == 0x1B ? i : i + 1;
-                    d.skipReportTail = b != 0x1B;
+                    d.input.skipReportTail = b != 0x1B;
                     return Parse::Done;
                 }
                 if (b >= 0x40 && b <= 0x7E) {
@@ -558,8 +561,8 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
                 return Parse::Incomplete;
             if (after.starts_with(ClipboardAnswerStart)) {
                 used = 2 + ClipboardAnswerStart.size();
-                d.clipboardAnswerOpen = true;
-                d.clipboardBody.clear();
+                d.input.clipboardAnswerOpen = true;
+                d.input.clipboardBody.clear();
                 return Parse::Done;
             }
         }
@@ -571,7 +574,8 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
                 if (bel || st || i >= MaxString) {
                     used = i + 1;
                     if (n == ']' && (bel || st))
-                        TakePaletteAnswer(s.substr(2, i - 2 - (st ? 1 : 0)), d.paletteAnswers);
+                        TakePaletteAnswer(s.substr(2, i - 2 - (st ? 1 : 0)),
+                                          d.answers.paletteAnswers);
                     return Parse::Done;
                 }
             }
@@ -628,10 +632,10 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
 constexpr std::string_view PasteEnd = "\x1b[201~";
 
 void EndPaste(KeyDecoder& d, KeyOutput& out) {
-    d.pasting = false;
+    d.input.pasting = false;
     InputEvent e;
     e.kind = InputEvent::Paste;
-    e.Text.swap(d.pasteText);
+    e.Text.swap(d.input.pasteText);
     EmitEvent(d, out, std::move(e));
 }
 
@@ -642,8 +646,8 @@ bool TakePaste(KeyDecoder& d, std::string_view rest, std::size_t& used, KeyOutpu
     std::size_t take = end != std::string_view::npos       ? end
                        : rest.size() > PasteEnd.size() - 1 ? rest.size() - (PasteEnd.size() - 1)
                                                            : 0;
-    std::size_t room = MaxPaste - std::min(MaxPaste, d.pasteText.size());
-    d.pasteText.append(rest.substr(0, std::min(take, room)));
+    std::size_t room = MaxPaste - std::min(MaxPaste, d.input.pasteText.size());
+    d.input.pasteText.append(rest.substr(0, std::min(take, room)));
     if (end == std::string_view::npos) {
         used = take;
         return false;
@@ -658,36 +662,36 @@ bool TakePaste(KeyDecoder& d, std::string_view rest, std::size_t& used, KeyOutpu
 void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, KeyOutput& out) {
     d.nowMs = nowMs;
     ReleaseAltLookWait(d, nowMs);
-    if (d.altLookPending) {  // the program has not looked at Alt yet: the keys wait
-        d.pending.append(bytes);
-        d.inputWaiting = !d.pending.empty();
+    if (d.held.altLookPending) {  // the program has not looked at Alt yet: the keys wait
+        d.input.pending.append(bytes);
+        d.input.inputWaiting = !d.input.pending.empty();
         return;
     }
-    if (!d.deferred.empty()) {
+    if (!d.input.deferred.empty()) {
         // Keys held back at a change are handed out alone, under the state they came in.
-        out.keys += d.deferred;
-        d.deferred.clear();
-        d.altOneLook = false;
-        d.pending.append(bytes);
-        d.inputWaiting = !d.pending.empty();
+        out.keys += d.input.deferred;
+        d.input.deferred.clear();
+        d.held.altOneLook = false;
+        d.input.pending.append(bytes);
+        d.input.inputWaiting = !d.input.pending.empty();
         return;
     }
-    bool wasPending = !d.pending.empty() && !d.inputWaiting;
-    const bool wasCollecting = d.pasting || d.clipboardAnswerOpen;
-    d.pending.append(bytes);
-    d.inputWaiting = false;
+    bool wasPending = !d.input.pending.empty() && !d.input.inputWaiting;
+    const bool wasCollecting = d.input.pasting || d.input.clipboardAnswerOpen;
+    d.input.pending.append(bytes);
+    d.input.inputWaiting = false;
     std::size_t pos = 0;
-    int changesAtStart = d.changes;
+    int changesAtStart = d.input.changes;
     const std::size_t keysAtStart = out.keys.size();
-    while (pos < d.pending.size()) {
-        if (d.changes != changesAtStart) {  // the rest after a change of a held state
-            d.inputWaiting = true;
+    while (pos < d.input.pending.size()) {
+        if (d.input.changes != changesAtStart) {  // the rest after a change of a held state
+            d.input.inputWaiting = true;
             break;
         }
         std::size_t used = 0;
-        d.changesAtSequence = d.changes;
-        std::string_view rest(d.pending.data() + pos, d.pending.size() - pos);
-        if (d.pasting) {
+        d.input.changesAtSequence = d.input.changes;
+        std::string_view rest(d.input.pending.data() + pos, d.input.pending.size() - pos);
+        if (d.input.pasting) {
             if (!TakePaste(d, rest, used, out)) {
                 pos += used;
                 break;  // the end mark has not come yet
@@ -696,54 +700,59 @@ void DecodeInput(KeyDecoder& d, std::string_view bytes, std::uint64_t nowMs, Key
             continue;
         }
         // Keys before a change of a held state are read under the state they came in.
-        d.changesWait = d.keysUnread || out.keys.size() != keysAtStart;
+        d.input.changesWait = d.keysUnread || out.keys.size() != keysAtStart;
         Parse parse = DecodeOne(d, rest, used, out);
-        d.changesWait = false;
-        if (d.changeHeldBack) {
-            d.changeHeldBack = false;
-            d.inputWaiting = true;
+        d.input.changesWait = false;
+        if (d.input.changeHeldBack) {
+            d.input.changeHeldBack = false;
+            d.input.inputWaiting = true;
             break;
         }
         if (parse == Parse::Incomplete) break;
         pos += used;
     }
-    d.pending.erase(0, pos);
-    if (!d.pending.empty() && !d.inputWaiting && (!wasPending || pos > 0)) d.pendingSinceMs = nowMs;
+    d.input.pending.erase(0, pos);
+    if (!d.input.pending.empty() && !d.input.inputWaiting && (!wasPending || pos > 0))
+        d.input.pendingSinceMs = nowMs;
     // A paste and the clipboard's answer wait for their ends, from their last bytes.
-    if ((d.pasting || d.clipboardAnswerOpen) && (!bytes.empty() || !wasCollecting))
-        d.pendingSinceMs = nowMs;
+    if ((d.input.pasting || d.input.clipboardAnswerOpen) && (!bytes.empty() || !wasCollecting))
+        d.input.pendingSinceMs = nowMs;
 }
 
 bool DecoderHasWaitingInput(const KeyDecoder& d) {
-    if (d.altLookPending) return false;
-    return (d.inputWaiting && !d.keysUnread) || !d.deferred.empty();
+    if (d.held.altLookPending) return false;
+    return (d.input.inputWaiting && !d.keysUnread) || !d.input.deferred.empty();
 }
 
 void ReleaseAltLookWait(KeyDecoder& d, std::uint64_t nowMs) {
-    if (d.altLookPending && nowMs - d.altSinceMs >= AltLookWaitMs) d.altLookPending = false;
+    if (d.held.altLookPending && nowMs - d.held.altSinceMs >= AltLookWaitMs)
+        d.held.altLookPending = false;
 }
 
 void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
-    if (d.clipboardAnswerOpen) {  // an answer that never ends is dropped
-        if (nowMs - d.pendingSinceMs < PasteTimeoutMs) return;
-        d.clipboardAnswerOpen = false;
-        d.clipboardBody = {};
-        d.pending.clear();
+    if (d.input.clipboardAnswerOpen) {  // an answer that never ends is dropped
+        if (nowMs - d.input.pendingSinceMs < PasteTimeoutMs) return;
+        d.input.clipboardAnswerOpen = false;
+        d.input.clipboardBody = {};
+        d.input.pending.clear();
         return;
     }
-    if (d.pasting) {  // no end mark came: the paste is what came
-        if (nowMs - d.pendingSinceMs < PasteTimeoutMs) return;
-        d.pasteText.append(d.pending.substr(0, MaxPaste - std::min(MaxPaste, d.pasteText.size())));
-        d.pending.clear();
+    if (d.input.pasting) {  // no end mark came: the paste is what came
+        if (nowMs - d.input.pendingSinceMs < PasteTimeoutMs) return;
+        d.input.pasteText.append(
+            d.input.pending.substr(0, MaxPaste - std::min(MaxPaste, d.input.pasteText.size())));
+        d.input.pending.clear();
         EndPaste(d, out);
         return;
     }
-    if (d.pending.empty() || d.inputWaiting || nowMs - d.pendingSinceMs < EscapeTimeoutMs) return;
+    if (d.input.pending.empty() || d.input.inputWaiting ||
+        nowMs - d.input.pendingSinceMs < EscapeTimeoutMs)
+        return;
     std::string stale;
-    stale.swap(d.pending);
-    d.changesAtSequence = d.changes;
+    stale.swap(d.input.pending);
+    d.input.changesAtSequence = d.input.changes;
     if (stale.rfind("\x1b[<", 0) == 0) {
-        d.skipReportTail = true;  // a mouse report cut short: its rest must not be typed
+        d.input.skipReportTail = true;  // a mouse report cut short: its rest must not be typed
     } else if (stale == "\x1b") {
         EmitPlain(d, out, KeyEsc);
     } else if (stale.size() == 2 && stale[0] == '\x1b') {
@@ -756,32 +765,33 @@ void DecodeTimeout(KeyDecoder& d, std::uint64_t nowMs, KeyOutput& out) {
 
 int MsUntilDecodeTimeout(const KeyDecoder& d, std::uint64_t nowMs) {
     if (DecoderHasWaitingInput(d)) return 0;
-    if (d.pasting || d.clipboardAnswerOpen) {
-        std::uint64_t due = d.pendingSinceMs + PasteTimeoutMs;
+    if (d.input.pasting || d.input.clipboardAnswerOpen) {
+        std::uint64_t due = d.input.pendingSinceMs + PasteTimeoutMs;
         return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
     }
-    if (d.altLookPending && d.inputWaiting) {
-        std::uint64_t due = d.altSinceMs + AltLookWaitMs;
+    if (d.held.altLookPending && d.input.inputWaiting) {
+        std::uint64_t due = d.held.altSinceMs + AltLookWaitMs;
         return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
     }
-    if (d.pending.empty() || d.inputWaiting) return -1;  // input waits for the program's read
-    std::uint64_t due = d.pendingSinceMs + EscapeTimeoutMs;
+    if (d.input.pending.empty() || d.input.inputWaiting)
+        return -1;  // input waits for the program's read
+    std::uint64_t due = d.input.pendingSinceMs + EscapeTimeoutMs;
     return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
 }
 
 bool DecoderAltHeld(KeyDecoder& d) {
     // Alt seen without its release (F12, Alt with a key) stays held until the next key, so
     // that a brush it ends and the main loop after it both see it and the menu opens.
-    bool held = d.leftAlt || d.rightAlt || d.altOneLook || d.altPressLook;
-    d.altPressLook = false;
-    if (d.altOneLook) d.altLookPending = false;  // looked at: the keys after it may come
+    bool held = d.held.leftAlt || d.held.rightAlt || d.held.altOneLook || d.held.altPressLook;
+    d.held.altPressLook = false;
+    if (d.held.altOneLook) d.held.altLookPending = false;  // looked at: the keys after it may come
     return held;
 }
 
 bool DecoderLeftShiftHeld(const KeyDecoder& d) {
-    return d.leftShift || d.shiftByArrow;
+    return d.held.leftShift || d.held.shiftByArrow;
 }
 
 bool DecoderRightShiftHeld(const KeyDecoder& d) {
-    return d.rightShift || d.ctrlByArrow;
+    return d.held.rightShift || d.held.ctrlByArrow;
 }

@@ -12,62 +12,79 @@
 #include "platform/Types.h"
 #include "platform/terminal/TerminalPalette.h"
 
+// The decoder's state, in the groups that live differently: what it knows of the terminal
+// and the answers to the questions put to it stay; the held keys and the input between two
+// reads are forgotten when the terminal is given back after a child program (ForgetInput).
 struct KeyDecoder {
-    std::string pending;  // the start of a sequence whose end has not arrived yet
-    std::uint64_t pendingSinceMs = 0;
+    struct Terminal {
+        // Modifiers arrive as keys of their own (kitty flags pushed): the held state is exact.
+        bool kittyKeys = false;
+        // The held state comes from elsewhere (the Linux console): no fallbacks.
+        bool exactElsewhere = false;
+    } term;
 
-    // Modifiers arrive as keys of their own (kitty flags pushed): the held state is exact.
-    bool kittyKeys = false;
-    // The held state comes from elsewhere (the Linux console): no fallbacks.
-    bool exactElsewhere = false;
+    struct Held {
+        // Exact state from kitty modifier key events.
+        bool leftShift = false, rightShift = false, leftAlt = false, rightAlt = false;
+        // Fallbacks: Alt with a key or F12 counts as held until the next key; Shift+arrow and
+        // Ctrl+arrow hold left and right Shift until a key without that modifier.
+        bool altOneLook = false, shiftByArrow = false, ctrlByArrow = false;
+        bool altPressLook = false;  // a kitty Alt press is seen once, even if released at once
+        // The keys after F12 or Alt+key wait until the program has looked at Alt (at most
+        // AltLookWaitMs), so that a burst like F12, Down opens the menu and moves in it.
+        bool altLookPending = false;
+        std::uint64_t altSinceMs = 0;
+    } held;
 
-    // Exact state from kitty modifier key events.
-    bool leftShift = false, rightShift = false, leftAlt = false, rightAlt = false;
-    // Fallbacks: Alt with a key or F12 counts as held until the next key; Shift+arrow and
-    // Ctrl+arrow hold left and right Shift until a key without that modifier.
-    bool altOneLook = false, shiftByArrow = false, ctrlByArrow = false;
-    bool altPressLook = false;  // a kitty Alt press is seen once, even if released at once
-    // The keys after F12 or Alt+key wait until the program has looked at Alt (at most
-    // AltLookWaitMs), so that a burst like F12, Down opens the menu and moves in it.
-    bool altLookPending = false;
-    std::uint64_t altSinceMs = 0;
-    std::uint64_t nowMs = 0;  // the time of the input being decoded
+    struct Input {
+        std::string pending;  // the start of a sequence whose end has not arrived yet
+        std::uint64_t pendingSinceMs = 0;
+        // A change of a held state ends a piece of decoding: what follows is decoded at the
+        // next call, so that the program sees the state change before the keys after it.
+        std::string deferred;       // keys that came with the change, handed out next time
+        bool inputWaiting = false;  // pending holds input after a change, not a partial sequence
+        int changes = 0;            // held-state changes so far
+        int changesAtSequence = 0;  // ... when the sequence being decoded began
+        // A change waits (with what follows) while the program has keys unread, and so does
+        // one after keys of the same call: each key is read under the state it came in.
+        bool changesWait = false;
+        bool changeHeldBack = false;  // ... and it held one back
 
-    // A change of a held state ends a piece of decoding: what follows is decoded at the next
-    // call, so that the program sees the state change before the keys after it.
-    std::string deferred;       // keys that came with the change, handed out next time
-    bool inputWaiting = false;  // pending holds input after a change, not a partial sequence
-    int changes = 0;            // held-state changes so far
-    int changesAtSequence = 0;  // ... when the sequence being decoded began
-    bool muted = false;         // measuring a sequence without acting on it
+        // Mouse reports (SGR) and bracketed paste.
+        bool skipReportTail = false;  // a broken mouse report: its rest is dropped, not typed
+        bool pasting = false;         // between the start and the end mark of a paste
+        std::string pasteText;
+
+        // The answer to the clipboard's question (OSC 52), taken as it comes.
+        bool clipboardAnswerOpen = false;
+        std::string clipboardBody;  // after "OSC 52 ;" so far
+    } input;
+
+    struct Answers {
+        bool clipboardAnswered = false;  // a whole clipboard answer came ...
+        bool clipboardHasText = false;   // ... with text in it
+        std::string clipboardText;
+        // Answers to the start-up queries.
+        bool kittyAnswered = false;
+        int kittyFlags = 0;
+        bool deviceAttributesAnswered = false;
+        // The device attributes name sixel graphics (attribute 4, after the terminal's class).
+        bool sixelAnnounced = false;
+        PaletteAnswers paletteAnswers;  // the colours the terminal named (OSC 4)
+    } answers;
+
     // The program has keys in its queue that it has not read: the backend says so before
-    // each call. A change of a held state then waits (with what follows) until they are
-    // read, and so does one after keys of the same call: each key is read under the state
-    // it came in.
+    // each call.
     bool keysUnread = false;
-    bool changesWait = false;
-    bool changeHeldBack = false;  // ... and it held one back
-
-    // Mouse reports (SGR) and bracketed paste.
-    bool skipReportTail = false;  // a broken mouse report: its rest is dropped, not typed
-    bool pasting = false;         // between the start and the end mark of a paste
-    std::string pasteText;
-
-    // The answer to the clipboard's question (OSC 52), taken as it comes.
-    bool clipboardAnswerOpen = false;
-    std::string clipboardBody;       // after "OSC 52 ;" so far
-    bool clipboardAnswered = false;  // a whole answer came ...
-    bool clipboardHasText = false;   // ... with text in it
-    std::string clipboardText;
-
-    // Answers to the start-up queries.
-    bool kittyAnswered = false;
-    int kittyFlags = 0;
-    bool deviceAttributesAnswered = false;
-    // The device attributes name sixel graphics (attribute 4, after the terminal's class).
-    bool sixelAnnounced = false;
-    PaletteAnswers paletteAnswers;  // the colours the terminal named (OSC 4)
+    std::uint64_t nowMs = 0;  // the time of the input being decoded
+    bool muted = false;       // measuring a sequence without acting on it
 };
+
+// Keys held or half-typed are gone (the terminal was another program's meanwhile).
+inline void ForgetInput(KeyDecoder& d) {
+    d.held = {};
+    d.input = {};
+}
 
 // What one piece of input gave.
 struct KeyOutput {

@@ -72,7 +72,7 @@ TEST(TerminalKeys, XtermAndLinuxConsoleSequencesGiveTheirKeys) {
     for (const Case& c : cases) {
         KeyDecoder d;
         EXPECT_EQ(Feed(d, c.input).keys, c.keys) << "input " << testing::PrintToString(c.input);
-        EXPECT_TRUE(d.pending.empty());
+        EXPECT_TRUE(d.input.pending.empty());
     }
 }
 
@@ -115,7 +115,7 @@ TEST(TerminalKeys, SequencesSplitAcrossReadsAndTheLoneEscape) {
     DecodeInput(d, "\x1b[12", 400, out);  // a sequence that never ends is dropped
     DecodeTimeout(d, 400 + EscapeTimeoutMs, out);
     EXPECT_EQ(out.keys, "");
-    EXPECT_TRUE(d.pending.empty());
+    EXPECT_TRUE(d.input.pending.empty());
 }
 
 TEST(TerminalKeys, CtrlCIsAKeyAndACtrlBreak) {
@@ -124,7 +124,7 @@ TEST(TerminalKeys, CtrlCIsAKeyAndACtrlBreak) {
     EXPECT_EQ(out.keys, "\x03");
     EXPECT_EQ(out.ctrlBreaks, 1);
     KeyDecoder kitty;
-    kitty.kittyKeys = true;
+    kitty.term.kittyKeys = true;
     out = Feed(kitty, "\x1b[99;5u\x1b[99;5:3u");  // press and release
     EXPECT_EQ(out.keys, "\x03");
     EXPECT_EQ(out.ctrlBreaks, 1);
@@ -132,7 +132,7 @@ TEST(TerminalKeys, CtrlCIsAKeyAndACtrlBreak) {
 
 TEST(TerminalKeys, KittyModifierKeysHoldTheirStates) {
     KeyDecoder d;
-    d.kittyKeys = true;
+    d.term.kittyKeys = true;
     KeyOutput out = Feed(d, "\x1b[57441;2u");  // left Shift pressed
     EXPECT_TRUE(out.modifierChanged);
     EXPECT_TRUE(DecoderLeftShiftHeld(d));
@@ -187,7 +187,7 @@ TEST(TerminalKeys, KittyKeysAndTheirText) {
     };
     for (const Case& c : cases) {
         KeyDecoder d;
-        d.kittyKeys = true;
+        d.term.kittyKeys = true;
         EXPECT_EQ(Feed(d, c.input).keys, c.keys) << "input " << testing::PrintToString(c.input);
     }
 }
@@ -247,11 +247,35 @@ TEST(TerminalKeys, FallbacksWithoutModifierKeys) {
 
     // Where the held state is known otherwise (the Linux console) the arrows hold nothing.
     KeyDecoder console;
-    console.exactElsewhere = true;
+    console.term.exactElsewhere = true;
     EXPECT_EQ(Feed(console, "\x1b[1;2C").keys, Ext(Scan::Right));
     EXPECT_FALSE(DecoderLeftShiftHeld(console));
     EXPECT_EQ(Feed(console, "\x1b[24~").keys, Ext(Scan::F12));
     EXPECT_FALSE(DecoderAltHeld(console));
+}
+
+// After a child program had the terminal, nothing of before is held or half-read: not a
+// held Shift, keys waiting behind a change, the start of a sequence or an open paste. What
+// the decoder knows of the terminal stays.
+TEST(TerminalKeys, ForgetInputLeavesNothingHeldOrHalfRead) {
+    KeyDecoder kitty;
+    kitty.term.kittyKeys = true;
+    kitty.answers.deviceAttributesAnswered = true;
+    KeyOutput out;
+    DecodeInput(kitty, "\x1b[57441;2u", 0, out);  // Shift down
+    kitty.keysUnread = true;                      // a change now waits, with what follows it
+    DecodeInput(kitty, "\x1b[57441;1:3ux\x1b[200~halb", 0, out);
+    DecodeInput(kitty, "\x1b[1;", 0, out);
+    ASSERT_TRUE(DecoderLeftShiftHeld(kitty));
+    ForgetInput(kitty);
+    kitty.keysUnread = false;
+    EXPECT_FALSE(DecoderLeftShiftHeld(kitty));
+    EXPECT_FALSE(DecoderHasWaitingInput(kitty));
+    EXPECT_EQ(MsUntilDecodeTimeout(kitty, 0), -1);
+    out = Feed(kitty, "a");
+    EXPECT_EQ(out.keys, "a");
+    EXPECT_TRUE(out.events.empty());
+    EXPECT_TRUE(kitty.term.kittyKeys && kitty.answers.deviceAttributesAnswered);
 }
 
 // A read that holds a change of a held key and keys after it is taken in steps: the program
@@ -259,7 +283,7 @@ TEST(TerminalKeys, FallbacksWithoutModifierKeys) {
 // state they came in.
 TEST(TerminalKeys, KeysAfterAChangeOfAHeldKeyComeAtTheNextCall) {
     KeyDecoder kitty;
-    kitty.kittyKeys = true;
+    kitty.term.kittyKeys = true;
     KeyOutput out;
     // Shift down, Shift+Right; then Shift up and two arrows.
     DecodeInput(kitty, "\x1b[57441;2u\x1b[1;2C", 0, out);
@@ -376,7 +400,7 @@ TEST(TerminalKeys, EveryKeyOfAReadUnderItsOwnShiftState) {
         for (const auto& reads : cuts)
             for (bool readBetween : {true, false}) {
                 Program p;
-                p.d.kittyKeys = c.kitty;
+                p.d.term.kittyKeys = c.kitty;
                 for (const std::string& r : reads) {
                     p.Decode(r);
                     if (readBetween) p.ReadAll();
@@ -392,13 +416,13 @@ TEST(TerminalKeys, EveryKeyOfAReadUnderItsOwnShiftState) {
 TEST(TerminalKeys, StartupAnswersAreRecognisedAndNotTyped) {
     KeyDecoder d;
     EXPECT_EQ(Feed(d, "\x1b[?7u\x1b[?62;22c").keys, "");
-    EXPECT_TRUE(d.kittyAnswered);
-    EXPECT_EQ(d.kittyFlags, 7);
-    EXPECT_TRUE(d.deviceAttributesAnswered);
+    EXPECT_TRUE(d.answers.kittyAnswered);
+    EXPECT_EQ(d.answers.kittyFlags, 7);
+    EXPECT_TRUE(d.answers.deviceAttributesAnswered);
     KeyDecoder plain;
     EXPECT_EQ(Feed(plain, "q\x1b[?1;2c").keys, "q");
-    EXPECT_FALSE(plain.kittyAnswered);
-    EXPECT_TRUE(plain.deviceAttributesAnswered);
+    EXPECT_FALSE(plain.answers.kittyAnswered);
+    EXPECT_TRUE(plain.answers.deviceAttributesAnswered);
     // Sixel graphics are attribute 4 of the answer; a 4 as the terminal's class is not it.
     for (auto [answer, sixels] : {std::pair{"\x1b[?63;1;2;4;6;9;15;22c", true},
                                   {"\x1b[?64;4c", true},
@@ -407,7 +431,7 @@ TEST(TerminalKeys, StartupAnswersAreRecognisedAndNotTyped) {
                                   {"\x1b[?1;2c", false}}) {
         KeyDecoder da;
         EXPECT_EQ(Feed(da, answer).keys, "") << answer;
-        EXPECT_EQ(da.sixelAnnounced, sixels) << answer;
+        EXPECT_EQ(da.answers.sixelAnnounced, sixels) << answer;
     }
     // The palette's colours, ended by BEL or ST, in one answer or several, are kept as
     // written; a key between them is typed, a colour that is no colour is not kept.
@@ -421,7 +445,7 @@ TEST(TerminalKeys, StartupAnswersAreRecognisedAndNotTyped) {
     expected[1] = "rgb:cdcd/0000/0000";
     expected[15] = "rgb:ff/ff/ff";
     expected[2] = "rgb:0/c/0";
-    EXPECT_EQ(palette.paletteAnswers, expected);
+    EXPECT_EQ(palette.answers.paletteAnswers, expected);
 }
 
 }  // namespace

@@ -136,19 +136,19 @@ TEST(TerminalClipboard, AnswersAsTerminalsGiveThem) {
             KeyOutput out;
             for (const std::string& r : reads) DecodeInput(d, r, 0, out);
             SCOPED_TRACE(std::string(c.name) + ", first read " + testing::PrintToString(reads[0]));
-            EXPECT_TRUE(d.clipboardAnswered);
-            EXPECT_EQ(d.clipboardHasText, c.text);
+            EXPECT_TRUE(d.answers.clipboardAnswered);
+            EXPECT_EQ(d.answers.clipboardHasText, c.text);
             if (c.text) {
-                EXPECT_EQ(d.clipboardText, c.utf8);
+                EXPECT_EQ(d.answers.clipboardText, c.utf8);
             }
             EXPECT_EQ(out.keys, c.keys);
-            EXPECT_TRUE(d.pending.empty());
+            EXPECT_TRUE(d.input.pending.empty());
         }
     }
     KeyDecoder xterm;
     KeyOutput out;
     DecodeInput(xterm, "\x1b]52;c;\x1b[?64;1c", 0, out);
-    EXPECT_TRUE(xterm.deviceAttributesAnswered && xterm.clipboardAnswerOpen)
+    EXPECT_TRUE(xterm.answers.deviceAttributesAnswered && xterm.input.clipboardAnswerOpen)
         << "the attributes came, the answer is still coming";
 
     // A long text in many reads, and an answer that never ends: dropped after a while, and
@@ -160,14 +160,14 @@ TEST(TerminalClipboard, AnswersAsTerminalsGiveThem) {
     for (std::size_t at = 0; at < answer.size(); at += 4096)
         DecodeInput(d, std::string_view(answer).substr(at, 4096), 0, out);
     EXPECT_EQ(out.keys, "");
-    EXPECT_EQ(d.clipboardText, big);
+    EXPECT_EQ(d.answers.clipboardText, big);
     KeyDecoder endless;
     out = {};
     DecodeInput(endless, "\x1b]52;c;SGk", 100, out);
     EXPECT_EQ(MsUntilDecodeTimeout(endless, 100), static_cast<int>(PasteTimeoutMs));
     DecodeTimeout(endless, 100 + PasteTimeoutMs, out);
     DecodeInput(endless, "q", 100 + PasteTimeoutMs, out);
-    EXPECT_FALSE(endless.clipboardAnswered);
+    EXPECT_FALSE(endless.answers.clipboardAnswered);
     EXPECT_EQ(out.keys, "q");
 }
 

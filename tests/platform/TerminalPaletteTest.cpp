@@ -49,7 +49,7 @@ PaletteAnswers Decoded(const std::string& bytes) {
     KeyOutput out;
     DecodeInput(d, bytes, 0, out);
     EXPECT_EQ(out.keys, "");
-    return d.paletteAnswers;
+    return d.answers.paletteAnswers;
 }
 
 TEST(TerminalPalette, TheVgaColoursSetAreTheOnesAnswered) {

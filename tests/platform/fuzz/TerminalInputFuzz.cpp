@@ -28,7 +28,7 @@ void TakeWaiting(KeyDecoder& d, std::uint64_t now, KeyOutput& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     KeyDecoder d;
-    d.kittyKeys = size > 0 && (data[0] & 1);
+    d.term.kittyKeys = size > 0 && (data[0] & 1);
     KeyOutput out;
     std::uint64_t now = 1000;
     for (std::size_t i = 1; i < size;) {
@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The program reads its keys and time goes on until everything has settled: what
     // waited is taken, and a paste or an answer begun in it ends in time.
     d.keysUnread = false;
-    for (int round = 0; DecoderHasWaitingInput(d) || d.inputWaiting || !d.pending.empty() ||
-                        d.altLookPending || d.pasting || d.clipboardAnswerOpen;
+    for (int round = 0;
+         DecoderHasWaitingInput(d) || d.input.inputWaiting || !d.input.pending.empty() ||
+         d.held.altLookPending || d.input.pasting || d.input.clipboardAnswerOpen;
          ++round) {
         Require(round < 100'000);
         now += 2 * PasteTimeoutMs;
@@ -71,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             Require(e.Col >= 1 && e.Row >= 1 && e.Col <= 10'000 && e.Row <= 10'000);
     }
-    Require(!d.clipboardAnswerOpen);  // an answer without its end is dropped in time
-    Require(d.clipboardText.size() <= MaxPaste + 16);
-    for (const std::string& answer : d.paletteAnswers) {
+    Require(!d.input.clipboardAnswerOpen);  // an answer without its end is dropped in time
+    Require(d.answers.clipboardText.size() <= MaxPaste + 16);
+    for (const std::string& answer : d.answers.paletteAnswers) {
         if (answer.empty()) continue;
         unsigned rgb = 0;
         Require(ParseColourSpec(answer, rgb));
