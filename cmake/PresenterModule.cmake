@@ -28,3 +28,28 @@ function(presenter_write_module_list)
     string(REPLACE ";" "\n" text "${lines}")
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/modules.list CONTENT "${text}\n")
 endfunction()
+
+# presenter_loadable_module(NAME ENTRY MODULE LIBS...)
+#
+# A module that the program opens with dlopen (platform/Modules.h): NAME.so beside the
+# program, of the entry's source and the objects of the one module it needs, which are
+# compiled for it as position-independent code. Everything below that module (platform, the
+# raster) is not linked in: it comes from the program, which exports it.
+function(presenter_loadable_module name entry module)
+    set_target_properties(${module} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    add_library(${name} MODULE ${CMAKE_SOURCE_DIR}/${entry})
+    # The archive itself, not the target: its usage would bring the lower modules along.
+    target_link_libraries(${name} PRIVATE $<TARGET_FILE:${module}> ${ARGN})
+    add_dependencies(${name} ${module})
+    set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_property(GLOBAL APPEND PROPERTY PRESENTER_LOADABLE_MODULES ${name})
+endfunction()
+
+# presenter_loads_modules(TARGET): a program that opens the modules holds the whole of the
+# platform and the raster that they use, and exports it to them.
+function(presenter_loads_modules target)
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+    target_link_libraries(${target} PRIVATE platform platform_raster)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:platform>
+                        $<TARGET_FILE:platform_raster> "LINKER:--no-whole-archive")
+endfunction()

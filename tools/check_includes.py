@@ -14,7 +14,8 @@ import sys
 FLOORS = {
     "platform": 0,
     "platform/raster": 1,
-    "platform/sound": 2,  # the speaker of the window and the terminal
+    "platform/sound": 2,  # the speaker of the window and the terminal (a module)
+    "platform/pictures": 2,  # the terminal's pictures (a module)
     "platform/terminal": 3,
     "platform/window": 3,
     "platform/web": 3,

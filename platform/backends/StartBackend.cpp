@@ -3,9 +3,28 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Modules.h"
 #include "platform/backends/Backends.h"
 #include "platform/terminal/MakeTerminalBackend.h"
 #include "platform/window/MakeWindowBackend.h"
+
+namespace {
+
+// The window's module is loaded only where a display is named: a terminal maps nothing of it.
+std::unique_ptr<Backend> OpenWindow(std::string* whyNot) {
+    if (!DisplayNamed()) return nullptr;
+    std::string why;
+    auto* make = ModuleFunction<MakeWindowEntry>(WindowModule, MakeWindowName, why);
+    if (!make) {
+        *whyNot = why;
+        return nullptr;
+    }
+    std::unique_ptr<Backend> backend;
+    make(backend, whyNot);
+    return backend;
+}
+
+}  // namespace
 
 bool StartBackend() {
     const char* choice = std::getenv("PRESENTER_DISPLAY");
@@ -15,7 +34,7 @@ bool StartBackend() {
     if (choice && std::strcmp(choice, "terminal") == 0) {
         backend = MakeTerminalBackend(&told);
     } else if (choice && std::strcmp(choice, "window") == 0) {
-        backend = MakeWindowBackend(&windowFailed);
+        backend = OpenWindow(&windowFailed);
         if (!backend) {
             std::fprintf(stderr, "presenter: Kein Fenster: %s\n",
                          windowFailed.empty() ? "weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt"
@@ -27,7 +46,7 @@ bool StartBackend() {
                      choice);
         return false;
     } else {
-        backend = MakeWindowBackend(&windowFailed);
+        backend = OpenWindow(&windowFailed);
         if (!backend) backend = MakeTerminalBackend(&told);
     }
     if (!backend && told) return false;

@@ -23,15 +23,16 @@
 #include "platform/EndSignals.h"
 #include "platform/InputEvents.h"
 #include "platform/KeyQueue.h"
+#include "platform/Modules.h"
 #include "platform/Process.h"
+#include "platform/SpeakerOnDemand.h"
 #include "platform/WriteAll.h"
-#include "platform/sound/Speaker.h"
+#include "platform/pictures/TerminalPicture.h"
 #include "platform/terminal/MakeTerminalBackend.h"
 #include "platform/terminal/TerminalClipboard.h"
 #include "platform/terminal/TerminalFrame.h"
 #include "platform/terminal/TerminalKeys.h"
 #include "platform/terminal/TerminalPalette.h"
-#include "platform/terminal/TerminalPicture.h"
 #include "platform/terminal/TerminalSignals.h"
 
 namespace {
@@ -79,7 +80,7 @@ class TerminalBackend : public Backend {
     bool Start();
     ~TerminalBackend() override {
         Shutdown();
-        ReleasePictureTerminal(pictureTerm_);
+        if (pictures_ && pictureTerm_) pictures_->Release(pictureTerm_);
         if (signalsNoted_) ReleaseSignals();  // the handlers of before are back
     }
 
@@ -174,6 +175,12 @@ class TerminalBackend : public Backend {
     std::uint64_t graphicsVersion_ = 0;
 
     // The picture on the terminal.
+    // The picture module, loaded for the first picture (nullptr before, and where it is
+    // missing), and the terminal's description as it knows it.
+    bool LoadPictures();
+    const PictureProcedures* pictures_ = nullptr;
+    bool picturesTried_ = false;
+    std::string picturesMissing_;
     ChafaTermInfo* pictureTerm_ = nullptr;
     PictureForm pictureForm_ = PictureForm::Symbols;
     bool pictureShown_ = false;
@@ -181,7 +188,7 @@ class TerminalBackend : public Backend {
     std::unique_ptr<GraphicsState> pictureFrame_ = std::make_unique<GraphicsState>();
     int cellWidth_ = 8, cellHeight_ = 16;
 
-    std::unique_ptr<Speaker> speaker_;
+    std::unique_ptr<SpeakerOnDemand> speaker_;
 };
 
 void RestoreActiveTerminal() {
@@ -205,8 +212,7 @@ bool TerminalBackend::Start() {
     frame_.depth = DetectColourDepth();
     frame_.linuxCursor = linuxConsole_;
     ReadSize();
-    speaker_ = std::make_unique<Speaker>();
-    pictureTerm_ = DetectPictureTerminal(nullptr, pictureForm_);
+    speaker_ = std::make_unique<SpeakerOnDemand>();
 
     ArmTerminalRestore(out_, original_);
     NoteSignals(EndSignals);
@@ -219,8 +225,6 @@ bool TerminalBackend::Start() {
     decoder_.term.exactElsewhere = linuxConsole_;
     // The environment may not tell a terminal that draws sixels (xterm as a VT340); its
     // answer to the device attributes query does.
-    if (decoder_.answers.sixelAnnounced && pictureForm_ == PictureForm::Symbols)
-        pictureForm_ = PictureForm::Sixel;
     if (decoder_.term.kittyKeys) {
         WriteAll(out_, "\x1b[>" + std::to_string(KittyFlags) + "u");
         SetTerminalResetString(LeaveSequence());
@@ -455,6 +459,23 @@ void TerminalBackend::Show() {
     if (!out.empty()) WriteAll(out_, out);
 }
 
+// The first picture loads the module and learns how this terminal takes pictures: from its
+// description in the environment, and from its answer to the device attributes question
+// at the start (xterm as a VT340 draws sixels without saying so in the environment).
+bool TerminalBackend::LoadPictures() {
+    if (picturesTried_) return pictures_ != nullptr;
+    picturesTried_ = true;
+    auto* entry = ModuleFunction<PictureProceduresEntry>(PicturesModule, PictureProceduresName,
+                                                         picturesMissing_);
+    if (!entry) return false;
+    pictures_ = entry();
+    pictureTerm_ = pictures_->Detect(nullptr, pictureForm_);
+    if (decoder_.answers.sixelAnnounced && pictureForm_ == PictureForm::Symbols)
+        pictureForm_ = PictureForm::Sixel;
+    SetTerminalResetString(LeaveSequence());  // kitty's images go on the way out
+    return true;
+}
+
 void TerminalBackend::ShowPicture(std::string& out) {
     if (pictureShown_ && graphicsVersion_ == pictureVersion_) return;
     pictureVersion_ = graphicsVersion_;
@@ -463,7 +484,10 @@ void TerminalBackend::ShowPicture(std::string& out) {
         return;
     *pictureFrame_ = *graphics_;
     PictureArea area{ScreenCols, ScreenRows, cellWidth_, cellHeight_};
-    std::string picture = RenderPicture(*graphics_, pictureForm_, frame_.depth, pictureTerm_, area);
+    // Without the module the picture's place says why it stays empty.
+    std::string picture = LoadPictures() ? pictures_->Render(*graphics_, pictureForm_, frame_.depth,
+                                                             pictureTerm_, area)
+                                         : "(kein Bild: " + picturesMissing_ + ")";
     if (pictureForm_ == PictureForm::Kitty) out += KittyDeleteImages;
     out += "\x1b[0m\x1b[2J\x1b[?25l";
     auto moveTo = [&](int row) {

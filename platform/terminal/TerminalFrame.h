@@ -10,8 +10,7 @@
 
 #include "platform/Types.h"
 #include "platform/Vga.h"
-
-enum class ColourDepth { Truecolor, Colours256, Colours16 };
+#include "platform/pictures/TerminalPicture.h"  // ColourDepth
 
 // The colour of the 256-colour cube or grey ramp (16..255) nearest to an RGB value.
 int NearestXterm256(unsigned rgb);

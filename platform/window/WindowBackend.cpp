@@ -88,7 +88,7 @@ bool WindowBackend::Open(const ConsoleFont& font) {
                                              GraphicsHeight));
     if (!textTexture_ || !graphicsTexture_) return false;
     SDL_StartTextInput();
-    speaker_ = std::make_unique<Speaker>();
+    speaker_ = std::make_unique<SpeakerOnDemand>();
     return true;
 }
 
@@ -662,20 +662,16 @@ std::unique_ptr<Backend> MakeWindowBackend(std::string* whyNot) {
         if (whyNot) *whyNot = SDL_GetError();
         return nullptr;
     };
-    // Without a display there is nothing to try, and nothing to say.
-    // SDL would otherwise go on to drivers that show nothing on a desktop (a console frame
-    // buffer, offscreen) when the display named cannot be opened.
+    if (!DisplayNamed()) return nullptr;
+    // Only the drivers of the displays named: not a console frame buffer or offscreen when
+    // the display named cannot be opened.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!(driver && *driver)) {
-        const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (x11 && *x11) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
-        } else if (wayland && *wayland) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-        } else {
-            return nullptr;
-        }
+        const char* x11 = std::getenv("DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, !(x11 && *x11)        ? "wayland"
+                                          : wayland && *wayland ? "x11,wayland"
+                                                                : "x11");
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the program's own
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/SpeakerOnDemand.h"
 #include "platform/raster/ConsoleFont.h"
 #include "platform/raster/TextFrame.h"
 #include "platform/raster/VgaRaster.h"
-#include "platform/sound/Speaker.h"
 #include "platform/window/ChildTerminal.h"
 #include "platform/window/KeyInput.h"
 
@@ -110,7 +110,7 @@ class WindowBackend : public Backend {
     // The software renderer draws into the window's own surface, which keeps what was
     // drawn: only changed rows are copied, except after the window was exposed or resized.
     bool wholeCopy_ = true;
-    std::unique_ptr<Speaker> speaker_;
+    std::unique_ptr<SpeakerOnDemand> speaker_;
     bool videoUp_ = false;
     KeyInput keys_;
     HeldModifiers heldSeen_{};  // the held modifiers as the last event left them

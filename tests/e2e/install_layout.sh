@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installation into a DESTDIR: the programs in bin/, both manual pages in share/man/man1/
+# Installation into a DESTDIR: the programs in bin/ with their modules in lib/presenter/
+# (the installed program finds them), both manual pages in share/man/man1/
 # (man renders them; they name the real paths), the demo in share/presenter/ naming the
 # installed picture and chatter under the prefix (not under DESTDIR), the desktop entry,
 # the icon, the MIME type and the AppStream entry; then make install and make uninstall
@@ -36,6 +37,18 @@ if [ -f "$build/web/presenter.html" ]; then
     grep -q "window.PresenterShow" "$stage/show.html" 2>/dev/null || report "the exported show holds no show"
     rm -f "$stage/show.html" "$stage/err"
 fi
+# The modules beside the installed program's folder, and the program finds them: a window
+# (SDL's offscreen display) opens for a show whose first page ends it.
+for module in presenter-window presenter-sound presenter-pictures; do
+    ls "$root"/lib*/presenter/$module.so >/dev/null 2>&1 || report "$module.so is not installed"
+done
+python3 -c 'import sys
+page = b"ZOK\r" + bytes([3]) + b"0=0".ljust(90, b" ") + bytes([7]) + b" \x07" * 2000
+open(sys.argv[1], "wb").write(page)' "$stage/END.ZOK"
+SDL_VIDEODRIVER=offscreen PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy \
+    timeout 20 "$root/bin/presenter" "$stage/END.ZOK" </dev/null >/dev/null 2>"$stage/err" ||
+    report "the installed program opens no window from its module: $(cat "$stage/err")"
+rm -f "$stage/END.ZOK" "$stage/err"
 # Nothing is installed outside the prefix.
 outside=$(find "$stage" -type f ! -path "$root/*" ! -path "$stage/log")
 [ -z "$outside" ] || report "installed outside the prefix: $outside"

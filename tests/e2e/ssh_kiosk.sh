@@ -125,6 +125,14 @@ for i in $(seq $viewers); do viewer "w$i" 100 30; done
 for i in $(seq $viewers); do wait_for "w$i" "Die Vorführung zeigt, was presenter kann" 30; done
 pids=$(visitor_pids presenter)
 [ "$(wc -w <<<"$pids")" -eq $viewers ] || fail "$(wc -w <<<"$pids") presenter processes for $viewers viewers"
+# A viewer in a terminal maps neither the window's libraries nor the audio's nor the
+# pictures' (the title page has no picture and no melody).
+for pid in $pids; do
+    heavy=$(grep -oE "lib(SDL2|X11|wayland-client|pulse|asound|chafa|glib|vterm)[^/ ]*\.so" \
+        "/proc/$pid/maps" | sort -u | tr '\n' ' ')
+    [ -z "$heavy" ] || fail "a viewer in a terminal maps $heavy"
+done
+libraries=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$(head -1 <<<"$pids")/maps" | sort -u | wc -l)
 # The memory of each: PSS (its share of what it maps with others) and RSS, in kB; the
 # session's sshd processes beside it; the processor time of all presenters over 10 s
 # (which includes the title page's timer to the menu).
@@ -155,7 +163,8 @@ before=$(cpu_ticks)
 sleep 10
 after=$(cpu_ticks)
 hz=$(getconf CLK_TCK)
-echo "20 viewers: presenter PSS $((pss / viewers)) kB, RSS $((rss / viewers)) kB per viewer;" \
+echo "20 viewers: presenter PSS $((pss / viewers)) kB, RSS $((rss / viewers)) kB per viewer," \
+    "$libraries shared libraries mapped;" \
     "their sshd processes PSS $((sshd_pss / viewers)) kB per viewer;" \
     "processor time of all 20 presenters over 10 s: $(((after - before) * 1000 / hz)) ms;" \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SpeakerOnDemand.h"
 #include "platform/sound/Speaker.h"
 
 namespace {
@@ -78,6 +79,24 @@ TEST(Speaker, ClosesTheDeviceWhenQuietAndOpensItForTheNextTone) {
         speaker.SetTone(0);
         speaker.Bell();
         EXPECT_TRUE(speaker.DeviceOpen());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// A backend's speaker loads its module (SDL's audio) for the first tone, not before: the
+// silence a backend sets at its start and its looks for a quiet device load nothing.
+TEST(Speaker, ABackendsSpeakerLoadsTheSoundModuleAtTheFirstTone) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        SpeakerOnDemand speaker;
+        speaker.SetTone(0);
+        speaker.CloseWhenQuiet();
+        EXPECT_EQ(speaker.MsUntilQuietClose(), -1);
+        EXPECT_FALSE(speaker.Loaded());
+        speaker.SetTone(1193181 / 440);
+        ASSERT_TRUE(speaker.Loaded()) << "presenter-sound.so beside the test";
+        EXPECT_GT(speaker.MsUntilQuietClose(), 0);  // open and sounding
+        speaker.SetTone(0);
     }
     unsetenv("SDL_AUDIODRIVER");
 }

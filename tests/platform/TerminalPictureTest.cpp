@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Cp437.h"
-#include "platform/terminal/TerminalPicture.h"
+#include "platform/pictures/TerminalPicture.h"
 
 namespace {
 

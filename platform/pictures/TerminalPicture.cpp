@@ -1,4 +1,4 @@
-#include "platform/terminal/TerminalPicture.h"
+#include "platform/pictures/TerminalPicture.h"
 
 #include <chafa.h>
 

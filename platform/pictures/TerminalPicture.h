@@ -1,11 +1,15 @@
 // The graphics frame (640x480, 16 colour registers) as terminal output through libchafa:
-// kitty graphics or sixel where the terminal has them, else coloured block symbols.
+// kitty graphics or sixel where the terminal has them, else coloured block symbols. The
+// module presenter-pictures.so (apps/pictures_module.cpp), which the terminal loads when it
+// shows its first picture: libchafa and glib are mapped only by a show with pictures.
 #pragma once
 
 #include <string>
 
 #include "platform/Console.h"
-#include "platform/terminal/TerminalFrame.h"
+
+// The colours a terminal can be given.
+enum class ColourDepth { Truecolor, Colours256, Colours16 };
 
 typedef struct ChafaTermInfo ChafaTermInfo;
 
@@ -32,6 +36,17 @@ struct PictureArea {
 // cursor where it was; for the symbols one line per cell row, separated by '\n'.
 std::string RenderPicture(const GraphicsState& g, PictureForm form, ColourDepth depth,
                           ChafaTermInfo* info, const PictureArea& area);
+
+// The module's procedures, as the terminal reaches them.
+struct PictureProcedures {
+    ChafaTermInfo* (*Detect)(char** envp, PictureForm& form);
+    void (*Release)(ChafaTermInfo* info);
+    std::string (*Render)(const GraphicsState& g, PictureForm form, ColourDepth depth,
+                          ChafaTermInfo* info, const PictureArea& area);
+};
+using PictureProceduresEntry = const PictureProcedures*();
+inline constexpr const char* PicturesModule = "presenter-pictures.so";
+inline constexpr const char* PictureProceduresName = "PresenterPictureProcedures";
 
 // Removes every kitty image from the screen.
 inline constexpr const char* KittyDeleteImages = "\x1b_Ga=d,q=2\x1b\\";

@@ -1,0 +1,53 @@
+#include "platform/Modules.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+// The program's own folder, with its "/".
+std::string ProgramFolder() {
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string folder(path, static_cast<std::size_t>(n));
+    return folder.substr(0, folder.rfind('/') + 1);
+}
+
+std::mutex modulesLock;  // the speaker's module may be wanted from the tick thread
+std::map<std::string, void*, std::less<>> opened;
+
+}  // namespace
+
+void* ModuleEntry(std::string_view module, const char* entry, std::string& why) {
+    std::lock_guard<std::mutex> guard(modulesLock);
+    auto known = opened.find(module);
+    void* handle = known != opened.end() ? known->second : nullptr;
+    if (!handle) {
+        const std::string folder = ProgramFolder();
+        std::string file;
+        for (const std::string& place : {folder, folder + PRESENTER_MODULE_DIR "/"})
+            if (::access((place + std::string(module)).c_str(), R_OK) == 0) {
+                file = place + std::string(module);
+                break;
+            }
+        if (file.empty()) {
+            why = std::string(module) + " fehlt (weder in " + folder + " noch in " + folder +
+                  PRESENTER_MODULE_DIR ")";
+            return nullptr;
+        }
+        handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* error = ::dlerror();
+            why = error ? error : file + " lässt sich nicht laden";
+            return nullptr;
+        }
+        opened.emplace(std::string(module), handle);
+    }
+    void* found = ::dlsym(handle, entry);
+    if (!found) why = std::string(module) + ": " + entry + " fehlt";
+    return found;
+}
