@@ -26,7 +26,7 @@ test=(libgtest-dev libbenchmark-dev clang python3 file tmux xvfb xauth x11-utils
 command -v npm >/dev/null 2>&1 || test+=(npm)
 
 # The Debian package and its trial in a clean root.
-package=(debhelper dpkg-dev fakeroot lintian debootstrap)
+package=(debhelper dpkg-dev fakeroot lintian debootstrap iproute2)
 
 wanted=(build)
 case "${1:-}" in

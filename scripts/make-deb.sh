@@ -30,8 +30,12 @@ case " $DEB_BUILD_OPTIONS " in
     *" nocheck "*) export DEB_BUILD_PROFILES="${DEB_BUILD_PROFILES:-} nocheck" ;;
 esac
 # Without a network where the system lets us take it away, so that nothing can fetch.
+# The loopback device stays, as on a build daemon: the tests talk to servers of their own
+# on localhost (the kiosk's viewers over SSH).
 offline=()
-if unshare --net true 2>/dev/null; then offline=(unshare --net); fi
+if unshare --net true 2>/dev/null; then
+    offline=(unshare --net sh -c 'ip link set lo up 2>/dev/null; exec "$@"' sh)
+fi
 echo "Building presenter $version in $src (log: $out/build.log)${offline:+, without network}"
 if ! (cd "$src" && "${offline[@]}" dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
     tail -40 "$out/build.log"
