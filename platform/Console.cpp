@@ -413,8 +413,9 @@ void SetEmergencyHandler(std::string (*handler)()) {
 std::string RunEmergencyHandler() {
     return emergencyHandler ? emergencyHandler() : std::string();
 }
-void EndKeepingWork() {
+void EndKeepingWork(const std::function<void()>& afterKeeping) {
     std::string failure = RunEmergencyHandler();
+    if (afterKeeping) afterKeeping();
     if (failure.empty()) Halt(0);
     ShutdownBackend();  // the terminal's own screen again, where the reason can be read
     std::fprintf(stderr, "presenter: %s\n", failure.c_str());

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -139,5 +140,6 @@ bool VisitorsOnly();
 void SetEmergencyHandler(std::string (*handler)());
 std::string RunEmergencyHandler();
 // Ends the program at once: the work is kept first; when it cannot be, the reason goes to
-// stderr after the display is put back, and the exit code is 1.
-[[noreturn]] void EndKeepingWork();
+// stderr after the display is put back, and the exit code is 1. afterKeeping runs between
+// the two (a program the page started is ended there, once the work is safe).
+[[noreturn]] void EndKeepingWork(const std::function<void()>& afterKeeping = {});

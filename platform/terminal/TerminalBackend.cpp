@@ -704,7 +704,17 @@ int TerminalBackend::RunChild(const std::string& utf8Path) {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &savedInt);
     sigaction(SIGQUIT, &ignore, &savedQuit);
-    int status = SpawnAndWait(utf8Path);
+    // Ended from outside meanwhile: the work is kept at once, then the program is ended
+    // (a shutdown's SIGKILL follows soon and would take the work with it).
+    int status = SpawnAndWait(utf8Path, NotedSignalFd(), [this](int child) {
+        bool end = false;
+        while (int sig = TakeNotedSignal()) end |= sig == SIGTERM || sig == SIGHUP;
+        if (end)
+            EndKeepingWork([this, child] {
+                StopChild(child, 1000);
+                tcsetattr(in_, TCSANOW, &original_);  // as the program may have left it
+            });
+    });
     sigaction(SIGINT, &savedInt, nullptr);
     sigaction(SIGQUIT, &savedQuit, nullptr);
     if (wasActive) {

@@ -644,6 +644,8 @@ int WindowBackend::RunChild(const std::string& utf8Path) {
         }
         while (bells < terminal.Bells()) ++bells, Bell();
         if (!running) break;
+        // Ended from outside meanwhile: the work first, then the program gets its hang-up.
+        if (TakeNotedSignal() != 0) EndKeepingWork([&terminal] { terminal.HangUp(); });
         DrainEvents();
         RefreshBlink();
     }

@@ -33,6 +33,43 @@ wait_gone "Laden mit [<─┘]"
 wait_for "Gerettet"
 tmux -L "$socket" kill-server
 
+# SIGTERM while a page's program runs (one that ignores SIGTERM and SIGHUP): the work is
+# kept at once and the program is ended, no waiting until it ends by itself.
+socket="$socket-child"
+rm -f "$work/exit"
+mkdir "$work/kind"
+cat >"$work/warte" <<'SCRIPT'
+#!/bin/sh
+trap '' TERM HUP
+echo $$ >"$(dirname "$0")/warte.pid"
+echo "Programm laeuft"
+while :; do sleep 1; done
+SCRIPT
+chmod +x "$work/warte"
+start_in_tmux 100 30 "cd '$work/kind' && env PRESENTER_DISPLAY=terminal '$presenter'"
+wait_for "Weiter mit [<─┘]"
+keys Enter
+wait_gone "Weiter mit [<─┘]"
+keys "PROGRAMMDATEI:$work/warte " Down "Bewahrt"
+wait_for "Bewahrt"
+keys F10
+wait_for "Programm laeuft"
+shell=$(tmux -L "$socket" display -p -t e2e '#{pane_pid}')
+pid=$(pgrep -P "$shell" -x presenter)
+[ -n "$pid" ] || fail "no presenter below the pane's shell"
+child=$(cat "$work/warte.pid")
+kill -TERM "$pid"
+if [ "$(wait_exit)" != 0 ]; then
+    kill -KILL "$child" "$pid" 2>/dev/null
+    fail "presenter did not end at once while its page's program ran"
+fi
+# The characters of page 1 (every other byte of its screen).
+page_text() { python3 -c 'import sys; print(open(sys.argv[1], "rb").read()[96:4096:2].decode("cp437"))' "$1"; }
+page_text "$work/kind/Neu.SAV" | grep -q "Bewahrt" || fail "the work is not in Neu.SAV: $(ls -a "$work/kind")"
+for _ in $(seq 30); do kill -0 "$child" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$child" 2>/dev/null && { kill -KILL "$child"; fail "the page's program $child still runs"; }
+tmux -L "$socket" kill-server
+
 # The project's folder (the current directory) is gone: the state folder keeps the work,
 # and the next start in a folder of that name offers it.
 export XDG_STATE_HOME="$work/state"
@@ -80,5 +117,6 @@ ended_in_a_folder_gone "Verloren"
 [ "$(wait_exit)" = 1 ] || fail "presenter ended with $(cat "$work/exit") when nothing could be kept"
 grep -q "konnten nicht gesichert werden" "$work/err" || fail "stderr: $(cat "$work/err")"
 echo "SIGTERM kept the work in Neu.SAV; the next start offered it and brought it back;"
+echo "SIGTERM while a page's program ran kept the work at once and ended the program;"
 echo "with the folder gone the state folder kept it and the next start there offered it;"
 echo "where nothing could be written, stderr said so and the exit code was 1"

@@ -217,6 +217,42 @@ TEST(ProcessTest, SpawnRunsTheFileItselfWithoutAShell) {
     unlink(tmpl);
 }
 
+// What comes while a program runs (a signal that ends presenter) is taken at once: the
+// watch is called with the program's id, and a program that ignores SIGTERM is ended too.
+TEST(ProcessTest, TheWatchIsTakenWhileTheProgramRunsAndStopsEvenAStubbornOne) {
+    char tmpl[] = "/tmp/stubbornXXXXXX";
+    int fd = mkstemp(tmpl);
+    const std::string script =
+        "#!/bin/sh\ntrap '' TERM HUP\n: >\"$0.bereit\"\nwhile :; do sleep 1; done\n";
+    ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    close(fd);
+    chmod(tmpl, 0755);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_EQ(write(pipeFds[1], "x", 1), 1);  // as a noted signal would
+    int watched = 0, child = 0;
+    EXPECT_EQ(SpawnAndWait(tmpl, pipeFds[0],
+                           [&](int pid) {
+                               char b;
+                               EXPECT_EQ(read(pipeFds[0], &b, 1), 1);
+                               ++watched;
+                               child = pid;
+                               // Once it ignores SIGTERM: only SIGKILL can end it then.
+                               const std::string ready = std::string(tmpl) + ".bereit";
+                               for (int i = 0; i < 500 && !fs::exists(ready); ++i) usleep(10'000);
+                               EXPECT_TRUE(fs::exists(ready));
+                               StopChild(pid, 200);
+                           }),
+              0);
+    EXPECT_EQ(watched, 1);
+    ASSERT_GT(child, 0);
+    EXPECT_NE(kill(child, 0), 0) << "the program is gone, and reaped";
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    unlink(tmpl);
+    unlink((std::string(tmpl) + ".bereit").c_str());
+}
+
 TEST(TimerTest, VirtualTicksCallTheVectorAbout18TimesASecond) {
     HeadlessBackend& b = FreshHeadless();
     static int ticks = 0;
