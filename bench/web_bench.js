@@ -32,44 +32,56 @@ async function firstFrameOfPage1(browser) {
   return t;
 }
 
-// The share of one core that the tab's tasks took over `ms`.
-async function idleCpu(page, ms) {
+// The share of one core that the tab took over `ms`: its renderer process (the browser's
+// own process list, all threads) and its main thread (the task metrics).
+async function idleCpu(browser, page, ms) {
   const cdp = await page.createCDPSession();
+  const sys = await browser.target().createCDPSession();
   await cdp.send('Performance.enable');
-  const metric = async () => {
-    const m = (await cdp.send('Performance.getMetrics')).metrics;
-    return m.find((x) => x.name === 'TaskDuration').value;
+  const main = async () => (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === 'TaskDuration').value;
+  // The one renderer of this browser that runs a page (the others are closed).
+  const renderer = async () => {
+    const info = await sys.send('SystemInfo.getProcessInfo');
+    return info.processInfo.filter((p) => p.type === 'renderer').reduce((a, p) => a + p.cpuTime, 0);
   };
-  const before = await metric();
-  const start = Date.now();
+  const m0 = await main(), r0 = await renderer(), start = Date.now();
   await sleep(ms);
-  const after = await metric();
-  return (after - before) / ((Date.now() - start) / 1000) * 100;
+  const m1 = await main(), r1 = await renderer(), s = (Date.now() - start) / 1000;
+  return { renderer: (r1 - r0) / s * 100, main: (m1 - m0) / s * 100 };
 }
+const shown = (c) => c.renderer.toFixed(2) + ' % of a core in the renderer, ' + c.main.toFixed(2) + ' % on its main thread';
 
 (async () => {
+  // Software compositing, as on a machine without a GPU.
   const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
-                                           args: ['--no-sandbox'] });
+                                           args: ['--no-sandbox', '--disable-gpu'] });
   const times = [];
   for (let i = 0; i < runs; ++i) times.push(await firstFrameOfPage1(browser));
   console.log('first frame of page 1 after navigation: median ' + median(times).toFixed(0) +
               ' ms of ' + runs + ' (' + times.map((t) => t.toFixed(0)).join(' ') +
               '; goal at most 1100 ms: 100 ms and the 1 s pause after loading)');
 
+  for (const p of await browser.pages()) await p.close();
   const ed = await browser.newPage();
   await ed.goto('file://' + editor);
   await sleep(1500);
   await ed.keyboard.press('Enter');  // the info screen away: the editor waits for a key
   await sleep(1000);
-  console.log('idle editor tab: ' + (await idleCpu(ed, 10000)).toFixed(2) + ' % of a core (goal below 0.5 %)');
+  console.log('idle editor, its cursor blinking: ' + shown(await idleCpu(browser, ed, 10000)) + ' (goal below 1 %)');
   await ed.close();
 
   const sh = await browser.newPage();
   await sh.goto('file://' + show);
   await sleep(2000);
-  await sh.keyboard.press('Space');  // page 2, the menu: no timer, the show waits for a key
+  await sh.keyboard.press(' ');  // lets the sound in
+  await sh.keyboard.press(' ');  // page 2, the menu
+  await sleep(500);
+  await sh.keyboard.press('1');  // page 3: the colours and a blinking row, no timer
   await sleep(1000);
-  console.log('show waiting on a page without timer: ' + (await idleCpu(sh, 10000)).toFixed(2) + ' % of a core');
+  console.log('show on a page with a blinking row: ' + shown(await idleCpu(browser, sh, 10000)) + ' (goal below 1 %)');
+  await sh.keyboard.press('m');  // the menu: nothing blinks
+  await sleep(1000);
+  console.log('show waiting on a page without timer or blinking: ' + shown(await idleCpu(browser, sh, 10000)));
   await sh.close();
   await browser.close();
 })();

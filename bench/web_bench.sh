@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The browser build measured in Debian's headless chromium (a benchmark, not a test):
-#  1. the size of the exported demo (one HTML file, everything inside);
+#  1. the size and the gzip size (as a web server sends it) of the player alone and of the
+#     exported demo, beside the web player of terminal recordings from npm
+#     (asciinema-player, installed into the build tree for this comparison only);
 #  2. the time from the start of the navigation to the first frame that shows page 1 of the
 #     exported demo, opened from file:// (the program's 1 s pause after loading included);
-#  3. the CPU of an idle tab from the browser's own task metrics: the editor waiting for a
-#     key, and the show waiting on a page without a timer.
+#  3. the CPU of an idle tab, software compositing: the renderer process (from the browser's
+#     own process list) and its main thread (task metrics), for a show waiting on its page
+#     with a blinking row (demo page 3) and for the editor with its blinking cursor.
 # Usage: bench/web_bench.sh [BUILD_DIR] [RUNS]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -15,8 +18,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/show"
 "$build/presenter" --export "$work/show/demo.html" "$build/demo/DEMO.ZOK"
-bytes=$(stat -c %s "$work/show/demo.html")
-echo "exported demo: $bytes bytes ($(awk "BEGIN { printf \"%.2f\", $bytes / 1048576 }") MiB; goal at most 1 MiB)"
-echo "  of it the player alone: $(stat -c %s "$build/web/presenter.html") bytes"
+sizes() {  # NAME FILE
+    printf '%-28s %8d bytes, %7d gzipped (-9)\n' "$1" "$(stat -c %s "$2")" "$(gzip -9c "$2" | wc -c)"
+}
+sizes "player (presenter.html)" "$build/web/presenter.html"
+sizes "exported demo" "$work/show/demo.html"
+echo "  goal for the player alone: below 300,000 bytes and 120 KB gzipped"
+peer="$build/node/node_modules/asciinema-player"
+if [ ! -d "$peer" ] && command -v npm >/dev/null 2>&1; then
+    npm install --prefix "$build/node" --no-audit --no-fund --silent asciinema-player@3 >/dev/null 2>&1 || true
+fi
+if [ -d "$peer" ]; then
+    js=$(find "$peer/dist" -name 'asciinema-player.min.js' | head -1)
+    css=$(find "$peer/dist" -name 'asciinema-player.css' | head -1)
+    [ -n "$js" ] && sizes "asciinema-player $(node -p "require('$peer/package.json').version") js" "$js"
+    [ -n "$css" ] && sizes "  and its css" "$css"
+else
+    echo "asciinema-player: not installed (no npm), no comparison"
+fi
 NODE_PATH="$build/node/node_modules" node "$(dirname "$0")/web_bench.js" "$work/show/demo.html" \
     "$build/demo/DEMO.ZOK" "$build/web/presenter.html" "$runs"

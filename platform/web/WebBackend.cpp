@@ -29,6 +29,16 @@ EM_JS(int, web_viewport, (int* size), {
 });
 EM_JS(void, web_place, (int x, int y, int w, int h, int sharp),
       { Module.web.place(x, y, w, h, sharp); });
+// Layer 0 (the blinking cells in their hidden phase) or 1 (the cursor's cell with the
+// cursor): the area of the frame's pixels goes to a small canvas over the screen that the
+// page shows and hides in its phase; w 0 takes the layer away.
+EM_JS(void, web_layer,
+      (int layer, const unsigned* pixels, int fw, int fh, int x, int y, int w, int h),
+      { Module.web.layer(layer, pixels, fw, fh, x, y, w, h); });
+// The moment (performance.now) at which the program's clock reads 0, and the adapter's frame
+// rate: the phases of both layers follow from them.
+EM_JS(void, web_blink_clock, (double origin, int framesPerSecond),
+      { Module.web.blinkClock(origin, framesPerSecond); });
 EM_JS(int, web_next_event, (int* fields), {
     const e = Module.web.queue.shift();
     if (!e) return 0;
@@ -82,6 +92,8 @@ class WebBackend : public Backend {
     WebBackend() {
         FindConsoleFont(font_, fontMessage_);
         text_.SetFont(font_);
+        hiddenPhase_.SetFont(font_);
+        withCursor_.SetFont(font_);
         web_init(TextScreen().data(), reinterpret_cast<const unsigned*>(cp437::Glyphs.data()));
         start_ = emscripten_get_now();
     }
@@ -97,6 +109,9 @@ class WebBackend : public Backend {
             DrawGraphicsFrame(*s.Graphics, graphics_.data());
             shownMode_ = GraphicsMode640x480;
             shownGraphicsVersion_ = s.GraphicsVersion;
+            web_layer(0, nullptr, 0, 0, 0, 0, 0, 0);
+            web_layer(1, nullptr, 0, 0, 0, 0, 0, 0);
+            layersDue_ = true;  // back in text, both layers are put anew
             Layout(true);
             web_present(graphics_.data(), GraphicsWidth, GraphicsHeight, 0, 0, GraphicsWidth,
                         GraphicsHeight);
@@ -108,10 +123,7 @@ class WebBackend : public Backend {
             text_.Invalidate();
             Layout(true);
         }
-        std::uint64_t now = NowMs();
-        TextCursor cursor{s.CursorCol, s.CursorRow, s.CursorStart, s.CursorEnd,
-                          CursorBlinkVisible(now)};
-        ShowText(*s.Screen, cursor, TextBlinkVisible(now));
+        ShowText(*s.Screen, {s.CursorCol, s.CursorRow, s.CursorStart, s.CursorEnd, true});
     }
 
     void PollInput(int timeoutMs) override {
@@ -122,7 +134,6 @@ class WebBackend : public Backend {
         for (;;) {
             RunDueTicks();
             if (DrainEvents()) return;
-            RefreshBlink();
             std::uint64_t now = NowMs();
             if (now >= until) return;
             web_wait(static_cast<int>(WaitFrom(now, until)), 1);
@@ -196,7 +207,7 @@ class WebBackend : public Backend {
 
   private:
     // The time to wait from now: until `until`, but no later than the next timer tick (while
-    // a handler is installed) or the next change of a blink phase that shows.
+    // a handler is installed). Blinking needs no wake-up: the page shows and hides its layers.
     std::uint64_t WaitFrom(std::uint64_t now, std::uint64_t until) {
         std::uint64_t wait = until - now;
         if (TimerVectorInstalled()) {
@@ -206,8 +217,6 @@ class WebBackend : public Backend {
                         1;
             wait = std::min(wait, next > now ? next - now : 1);
         }
-        if (shownMode_ == TextMode80x25 && text_.BlinkMatters())
-            wait = std::min(wait, MsUntilBlinkChange(now));
         // The page wakes the wait for every event; the limit only keeps setTimeout's range.
         return std::clamp<std::uint64_t>(wait, 1, 600'000);
     }
@@ -219,6 +228,7 @@ class WebBackend : public Backend {
         holdDue_ = false;
         while (web_asking()) {
             heldMs_ += web_hold();
+            web_blink_clock(start_ + heldMs_, FramesPerSecond);
             Layout(false);
             if (havePresented_) Present(last_);
         }
@@ -230,17 +240,73 @@ class WebBackend : public Backend {
         tickedUntil_ = now;
     }
 
-    void ShowText(const ScreenImage& screen, const TextCursor& cursor, bool blink) {
+    // The canvas shows the text in its visible blink phase, without the cursor, like the PNG
+    // export. Over it lie two small layers that the page shows and hides in their phases, so
+    // that a blink costs the program nothing and the browser the few cells of a layer: the
+    // blinking cells in their hidden phase, and the cursor's cell with the cursor.
+    void ShowText(const ScreenImage& screen, const TextCursor& cursor) {
+        TextCursor none = cursor;
+        none.Visible = false;
         int first = 0, last = 0;
-        if (!text_.Update(screen, cursor, blink, first, last)) {
-            if (wholeTextDue_) PutText({});
+        if (text_.Update(screen, none, true, first, last)) {
+            // Only the cells drawn go to the canvas.
+            TextFrame::Area a = text_.Changed();
+            PutText(wholeTextDue_
+                        ? TextArea{}
+                        : TextArea{(first - 1) * GlyphHeight, last * GlyphHeight - 1,
+                                   (a.FirstCol - 1) * CellWidth, a.LastCol * CellWidth - 1});
+        } else if (wholeTextDue_) {
+            PutText({});
+        }
+        const bool blinkChanged = hiddenPhase_.Update(screen, none, false, first, last);
+        const bool cursorChanged = withCursor_.Update(screen, cursor, true, first, last);
+        if (blinkChanged || layersDue_) PutBlinkLayer(screen);
+        if (cursorChanged || layersDue_) PutCursorLayer(cursor);
+        layersDue_ = false;
+    }
+
+    // The smallest rectangle of cells that holds every blinking cell.
+    void PutBlinkLayer(const ScreenImage& screen) {
+        int c0 = ScreenCols + 1, c1 = 0, r0 = ScreenRows + 1, r1 = 0;
+        for (int row = 1; row <= ScreenRows; ++row)
+            for (int col = 1; col <= ScreenCols; ++col)
+                if (screen[CellOffset(col, row) + 1] & 0x80) {
+                    c0 = std::min(c0, col), c1 = std::max(c1, col);
+                    r0 = std::min(r0, row), r1 = std::max(r1, row);
+                }
+        if (c1 == 0) {
+            web_layer(0, nullptr, 0, 0, 0, 0, 0, 0);
             return;
         }
-        // Only the cells drawn go to the canvas: a blinking cursor costs one cell.
-        TextFrame::Area a = text_.Changed();
-        PutText(wholeTextDue_ ? TextArea{}
-                              : TextArea{(first - 1) * GlyphHeight, last * GlyphHeight - 1,
-                                         (a.FirstCol - 1) * CellWidth, a.LastCol * CellWidth - 1});
+        PutLayer(0, hiddenPhase_,
+                 {(r0 - 1) * GlyphHeight, r1 * GlyphHeight - 1, (c0 - 1) * CellWidth,
+                  c1 * CellWidth - 1});
+    }
+
+    void PutCursorLayer(const TextCursor& cursor) {
+        int first = 0, last = 0;
+        if (!CursorPixelLines(cursor.Start, cursor.End, first, last)) {
+            web_layer(1, nullptr, 0, 0, 0, 0, 0, 0);
+            return;
+        }
+        PutLayer(1, withCursor_,
+                 {(cursor.Row - 1) * GlyphHeight, cursor.Row * GlyphHeight - 1,
+                  (cursor.Col - 1) * CellWidth, cursor.Col * CellWidth - 1});
+    }
+
+    // The area of a frame to a layer, scaled as the canvas is.
+    void PutLayer(int layer, const TextFrame& frame, TextArea a) {
+        web_blink_clock(start_ + heldMs_, FramesPerSecond);
+        if (scaledW_ == 0) {
+            web_layer(layer, frame.Pixels(), TextWidth, TextHeight, a.FirstCol, a.FirstRow,
+                      a.LastCol - a.FirstCol + 1, a.LastRow - a.FirstRow + 1);
+            return;
+        }
+        layerPixels_.resize(scaled_.size());
+        const TextArea done =
+            ScaleTextEvenly(frame.Pixels(), a, scaledW_, scaledH_, layerPixels_.data(), scaledW_);
+        web_layer(layer, layerPixels_.data(), scaledW_, scaledH_, done.FirstCol, done.FirstRow,
+                  done.LastCol - done.FirstCol + 1, done.LastRow - done.FirstRow + 1);
     }
 
     // The text frame's pixels of the area to the canvas: as they are, or scaled evenly to
@@ -257,14 +323,6 @@ class WebBackend : public Backend {
         if (done.LastRow >= done.FirstRow)
             web_present(scaled_.data(), scaledW_, scaledH_, done.FirstCol, done.FirstRow,
                         done.LastCol - done.FirstCol + 1, done.LastRow - done.FirstRow + 1);
-    }
-
-    void RefreshBlink() {
-        if (shownMode_ != TextMode80x25 || !havePresented_) return;
-        std::uint64_t now = NowMs();
-        TextCursor cursor = text_.Cursor();
-        cursor.Visible = CursorBlinkVisible(now);
-        ShowText(text_.Screen(), cursor, TextBlinkVisible(now));
     }
 
     // The canvas placed in the page as the window places its frame: 4:3, whole multiples
@@ -285,6 +343,7 @@ class WebBackend : public Backend {
             scaledW_ = w, scaledH_ = h;
             scaled_.assign(static_cast<std::size_t>(w) * h, VgaPalette[0]);
             wholeTextDue_ = true;  // the next showing of the text puts all of it
+            layersDue_ = true;
         }
     }
 
@@ -350,6 +409,9 @@ class WebBackend : public Backend {
     ConsoleFont font_;
     std::string fontMessage_;
     TextFrame text_;
+    TextFrame hiddenPhase_, withCursor_;  // the frames of the two layers
+    std::vector<std::uint32_t> layerPixels_;
+    bool layersDue_ = true;
     std::vector<std::uint32_t> scaled_;  // the text scaled to the canvas's place, if it is
     int scaledW_ = 0, scaledH_ = 0;
     bool wholeTextDue_ = false;  // the canvas was made anew: all of the text goes to it

@@ -54,12 +54,19 @@ set_target_properties(presenter_web PROPERTIES OUTPUT_NAME presenter SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/player)
 # Built for size: -Oz with link-time optimisation, the small allocator, no runtime that the
 # page does not use. (The closure compiler of this emscripten's Debian is too old for it.)
+# The program waits in the browser by unwinding its stack (asyncify), which every function
+# that may be below a wait pays for in code. A call through a pointer counts as one that may
+# wait, and operator new calls its handler so: asyncify-remove.json names the library
+# functions (and our tick and file reading) that never wait, which takes a third off the
+# code. A function named there must never be below a wait.
 target_link_options(presenter_web PRIVATE
     -Oz -flto -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/platform/web/asyncify-remove.json
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     --embed-file ${WEB_FONT_PLAIN}@/usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf)
-set_property(TARGET presenter_web APPEND PROPERTY LINK_DEPENDS ${WEB_FONT_PLAIN})
+set_property(TARGET presenter_web APPEND PROPERTY LINK_DEPENDS ${WEB_FONT_PLAIN}
+             ${CMAKE_SOURCE_DIR}/platform/web/asyncify-remove.json)
 
 set(WEB_JS ${CMAKE_BINARY_DIR}/player/presenter.js)
 set(WEB_WASM ${CMAKE_BINARY_DIR}/player/presenter.wasm)
