@@ -195,6 +195,9 @@ struct Parser {
             case StartMode::Export:
                 if (files.empty()) return Refuse("--export braucht ein Projekt");
                 if (files.size() > 1) return Refuse("überzähliges Argument " + files[1]);
+                // An art file exported to its own name would be replaced by its copy.
+                if (SameFile(FromFileSystemName(files[0]), FromFileSystemName(result.Output)))
+                    return Refuse("--export: ZIEL ist das Projekt selbst: " + result.Output);
                 result.File = files[0];
                 return true;
             case StartMode::Import:

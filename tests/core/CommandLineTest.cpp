@@ -173,7 +173,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheOneVersion) {
 // --import writes only a project file of its own name: never over the art it reads, never
 // over a file that is no project (a second run would have made the art's backup a project
 // too), never to a name without .ZOK. Refused as a wrong command line, before anything.
-TEST(CommandLine, AnImportNeverWritesOverItsArtNorOverAFileThatIsNoProject) {
+TEST(CommandLine, NoImportOrExportWritesOverItsOwnInputNorAnImportOverANonProject) {
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/importXXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -199,6 +199,12 @@ TEST(CommandLine, AnImportNeverWritesOverItsArtNorOverAFileThatIsNoProject) {
         {"a.ans", "klein.zok", nullptr},
         {"a.ans", "Alt.ZOK", nullptr},  // a project: it becomes the backup
     };
+    // An export to the very file it reads (an art file's own name) is refused the same way.
+    CommandLine exported = ParseCommandLine({"--export", "./a.ans", "--page", "1", "a.ans"});
+    EXPECT_EQ(exported.Mode, StartMode::Refused);
+    EXPECT_NE(exported.Error.find("--export: ZIEL ist das Projekt selbst: ./a.ans"),
+              std::string::npos)
+        << exported.Error;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.art + " " + c.out);
         CommandLine line = ParseCommandLine({"--import", c.art, c.out});
