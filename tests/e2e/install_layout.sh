@@ -40,7 +40,9 @@ fi
 # The modules beside the installed program's folder, and the program finds them: a window
 # (SDL's offscreen display) opens for a show whose first page ends it.
 for module in presenter-window presenter-sound presenter-pictures; do
-    ls "$root"/lib*/presenter/$module.so >/dev/null 2>&1 || report "$module.so is not installed"
+    # lib/presenter, lib64/presenter or a Debian package's multiarch lib/x86_64-linux-gnu/presenter
+    [ -n "$(find "$root"/lib* -path "*/presenter/$module.so" 2>/dev/null)" ] ||
+        report "$module.so is not installed"
 done
 python3 -c 'import sys
 page = b"ZOK\r" + bytes([3]) + b"0=0".ljust(90, b" ") + bytes([7]) + b" \x07" * 2000
