@@ -4,7 +4,6 @@
 
 #include "platform/Console.h"
 #include "platform/Dos.h"
-#include "state/ProgramState.h"
 #include "ui/Screen.h"
 
 CountedString DirPath;
@@ -72,7 +71,7 @@ void Highlight(const Window& w, int selection, Byte attr) {
                    attr);
 }
 
-Outcome RunListing() {
+Outcome RunListing(CountedString& chosen) {
     DirPath = CurrentDirPath();
     std::vector<FileEntry> list = ListDirectory(DirPath);
     const int count = static_cast<int>(list.size());
@@ -135,7 +134,7 @@ Outcome RunListing() {
                 IoResult();
                 outcome = Outcome::ListAgain;
             } else {
-                State.ProjectFileName = DirPath + e.Name;
+                chosen = DirPath + e.Name;
                 outcome = Outcome::Chosen;
             }
             break;
@@ -211,9 +210,9 @@ CountedString PathTitle(const CountedString& dirPath) {
     return " [A|B|C|D|E|ESC] " + path + " ";
 }
 
-bool ChooseFile() {
+bool ChooseFile(CountedString& chosen) {
     for (;;) {
-        switch (RunListing()) {
+        switch (RunListing(chosen)) {
             case Outcome::Left:
                 return false;
             case Outcome::Chosen:

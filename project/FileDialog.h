@@ -20,9 +20,9 @@ struct FileEntry {
 // The current directory with a "/" at its end; the chosen file's directory.
 extern CountedString DirPath;
 
-// True when the user chose a file: ProjectFileName then holds DirPath and its name. False
-// when the user left with Esc; ProjectFileName is unchanged.
-bool ChooseFile();
+// True when the user chose a file: chosen then holds DirPath and its name. False when the
+// user left with Esc; chosen is unchanged.
+bool ChooseFile(CountedString& chosen);
 
 // The parts of one listing, for the dialog and its tests.
 std::vector<FileEntry> ListDirectory(const CountedString& dirPath);  // sorted, at most 100

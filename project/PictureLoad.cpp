@@ -2,18 +2,15 @@
 
 #include "platform/Console.h"
 #include "project/FileDialog.h"
-#include "project/ProjectFile.h"
 #include "runner/Bmp.h"
 #include "state/ProgramState.h"
 #include "ui/Screen.h"
 
 void LoadPicture() {
-    // The file dialog hands its choice over in ProjectFileName.
-    const CountedString projectName = State.ProjectFileName;
-    ProjectNameKept kept;
-    if (!ChooseFile()) return;
+    CountedString picture;
+    if (!ChooseFile(picture)) return;
     StorePage(State.CurrentPage);
-    if (ShowBmp(State.ProjectFileName)) {
+    if (ShowBmp(picture)) {
         while (ReadKey() != KeyEsc) {
         }
         SetTextMode();
@@ -22,5 +19,4 @@ void LoadPicture() {
     } else {
         ShowPage(State.CurrentPage);
     }
-    State.ProjectFileName = projectName;
 }

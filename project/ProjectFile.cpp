@@ -29,10 +29,6 @@ constexpr int NameFieldRoom = 62;  // the longest text the name box can hold on 
 // there were when others are added. -1 while no pages are being read.
 int workWhileReading = -1;
 
-// The project's own name while a command holds a chosen file in ProjectFileName.
-bool nameKept = false;
-CountedString keptName;
-
 void ReleasePages() {
     for (int n = 1; n <= State.PageCount; ++n) State.PageTable[static_cast<std::size_t>(n)].reset();
     State.PageCount = 0;
@@ -71,46 +67,38 @@ void ShowProgress(const Window& w, std::string_view text, int number, int total 
     PresentScreen();  // the count moves on while the records are read or written
 }
 
-// Chooses the file and checks it: true with the records open, or with the pages of an art
-// file in `art` (isArt), false when the command ends.
-bool OpenProjectToLoad(RecordFile& file, const CountedString& previous, ArtPages& art,
-                       bool& isArt) {
+// Chooses the file (a show's is named already) and checks it: true with the records open,
+// or with the pages of an art file in `art` (isArt), false when the command ends.
+bool OpenProjectToLoad(RecordFile& file, CountedString& chosen, ArtPages& art, bool& isArt) {
+    if (State.AutoRun) chosen = State.ProjectFileName;
     for (;;) {
-        if (!State.AutoRun && !ChooseFile()) {
-            State.ProjectFileName = previous;
-            return false;
-        }
+        if (!State.AutoRun && !ChooseFile(chosen)) return false;
         CountedString line;
-        bool readable = ReadFirstLine(State.ProjectFileName, line);
+        bool readable = ReadFirstLine(chosen, line);
         if (State.AutoRun && (!readable || line != "ZOK")) {
             // The name as typed, cut at its start when the box would not fit the screen.
             CountedString text =
-                readable ? "Datei: " + ShortenFront(State.ProjectFileName, MessageRoom - 25) +
-                               " ist kein Projekt."
-                         : CannotReadMessage(State.ProjectFileName);
+                readable ? "Datei: " + ShortenFront(chosen, MessageRoom - 25) + " ist kein Projekt."
+                         : CannotReadMessage(chosen);
             Notice(text);
             GiveUpAutoRun();
             return false;
         }
         // Art files are taken as pages as well, but a show starts only from a project.
         CountedString notArt;
-        if (line != "ZOK" && !State.AutoRun && ReadArtFile(State.ProjectFileName, art, notArt)) {
+        if (line != "ZOK" && !State.AutoRun && ReadArtFile(chosen, art, notArt)) {
             isArt = true;
             return true;
         }
         if (line != "ZOK") {
             if (Ask("Die gewählte Datei enthält kein Projekt!"_cp, EndHint, AgainHint)) continue;
-            State.ProjectFileName = previous;
             return false;
         }
         // Read-only is enough: a show installed where nobody may write still loads.
-        if (file.OpenForReading(State.ProjectFileName, ProjectRecordSize)) return true;
+        if (file.OpenForReading(chosen, ProjectRecordSize)) return true;
         IoResult();
         if (Ask("Projekt kann nicht geladen werden!"_cp, EndHint, AgainHint)) continue;
-        if (State.AutoRun)
-            GiveUpAutoRun();
-        else
-            State.ProjectFileName = previous;
+        if (State.AutoRun) GiveUpAutoRun();
         return false;
     }
 }
@@ -161,9 +149,9 @@ void AddArtPages(ArtPages& art, const Window& progress) {
     }
 }
 
-// Asks for the name to save under; false when the user left the box with Esc.
-bool AskSaveName() {
-    SplitName s = SplitPath(State.ProjectFileName);
+// Asks for the name to save under, offering name; false when the user left the box with Esc.
+bool AskSaveName(CountedString& name) {
+    SplitName s = SplitPath(name);
     CountedString offered = s.Dir + s.Name;
     if (offered.size() > NameFieldRoom) {
         // A long path is offered relative to the current directory, where it lies inside it.
@@ -177,7 +165,7 @@ bool AskSaveName() {
     if (!InputBox(" Projekt speichern ", "Dateiname: ", NameFieldLength, offered)) return false;
     s = SplitPath(ExpandFileName(offered));
     if (s.Ext.empty() && !s.Name.empty()) s.Ext = ".ZOK";
-    State.ProjectFileName = s.Dir + s.Name + s.Ext;
+    name = s.Dir + s.Name + s.Ext;
     return true;
 }
 
@@ -263,8 +251,6 @@ void LoadRecoveryFile(const CountedString& recovery) {
 void InitProjectFiles() {
     workWhileReading = -1;
     loadedRecovery.clear();
-    nameKept = false;
-    keptName.clear();
     SetEmergencyHandler([] {
         if (EmergencySave()) return std::string();
         // Nobody is left to ask: the one who ended the program reads it on stderr.
@@ -272,8 +258,8 @@ void InitProjectFiles() {
         if (state.empty()) state = "~/.local/state/presenter/";
         return ToFileSystemName(
             "Die ungespeicherten Änderungen konnten nicht gesichert werden, weder in "_cp.str() +
-            RecoveryName(ExpandFileName(OwnProjectName())) + " noch im aktuellen Ordner noch in " +
-            state + ".");
+            RecoveryName(ExpandFileName(State.ProjectFileName)) +
+            " noch im aktuellen Ordner noch in " + state + ".");
     });
 }
 
@@ -291,16 +277,15 @@ void NewProject() {
 
 bool LoadProject(bool replace) {
     if (!State.AutoRun) StorePage(State.CurrentPage);
-    const CountedString previous = State.ProjectFileName;
-    ProjectNameKept kept;
     RecordFile file;
     ArtPages art;
     bool isArt = false;
-    if (!OpenProjectToLoad(file, previous, art, isArt)) return false;
+    // The project keeps its own name until the chosen file's pages are what it holds.
+    CountedString chosen;
+    if (!OpenProjectToLoad(file, chosen, art, isArt)) return false;
     if (replace && !State.ProjectSaved &&
         !Ask("Das sichtbare Projekt wird beim Laden überschrieben!"_cp, EndHint, GoOnHint)) {
         file.Close();
-        State.ProjectFileName = previous;
         if (State.PageCount > 0) ShowPage(State.CurrentPage);
         SetCursorShape(CursorShape::Editing);
         return false;
@@ -311,7 +296,7 @@ bool LoadProject(bool replace) {
     if (replace) {
         ReleasePages();
         NoteProjectReplaced();
-        kept.Release();  // what is in memory from here on is the chosen file's
+        State.ProjectFileName = chosen;  // what is in memory from here on is the chosen file's
     }
     bool whole = false;
     if (isArt)
@@ -325,15 +310,16 @@ bool LoadProject(bool replace) {
     if (replace && !State.AutoRun) State.ProjectSaved = whole && read ? 1 : 0;
     // The combined project exists in no file yet: ending must not drop it without a question.
     if (!replace && read) State.ProjectSaved = 0;
-    // Nothing added: the project is still the one it was, under its own name.
-    if (!replace && !read) State.ProjectFileName = previous;
     // Art is in no project file yet: the project takes the art's name with ".ZOK", so that
     // saving never writes over the art.
-    if (isArt && (replace || read)) {
-        State.ProjectFileName = ArtProjectName(State.ProjectFileName);
-        State.ProjectSaved = 0;
-    }
+    CountedString newName = isArt ? ArtProjectName(chosen) : chosen;
+    if (isArt && (replace || read)) State.ProjectSaved = 0;
+    if (replace) State.ProjectFileName = newName;
     EndLoading(progress, file);
+    // Pages added: the project goes on under the added file's name, once the loading window
+    // (where the work still belongs to the project's own name) has closed; nothing added: it
+    // is still the one it was.
+    if (!replace && read) State.ProjectFileName = newName;
     if (State.PageCount == 0) {
         // Nothing could be read: a project keeps at least one page, and no show starts.
         if (State.AutoRun) {
@@ -381,18 +367,15 @@ void OfferRecoveryFile() {
 
 bool SaveProject(bool askName) {
     StorePage(State.CurrentPage);
-    const CountedString previous = State.ProjectFileName;
-    ProjectNameKept kept;  // the name being typed is not the project's until it is saved
+    // The name being typed is not the project's until the file under it is begun.
+    CountedString name = State.ProjectFileName;
     FileReplacement file;
     for (;;) {
-        if (askName && !AskSaveName()) {
-            State.ProjectFileName = previous;
-            return false;
-        }
+        if (askName && !AskSaveName(name)) return false;
         // An empty name would make a hidden file that the file dialog never shows.
-        const bool named = !SplitPath(State.ProjectFileName).Name.empty();
-        std::string refusal = named ? RefusalBeforeWriting(State.ProjectFileName) : "";
-        if (named && refusal.empty() && file.Begin(State.ProjectFileName)) break;
+        const bool named = !SplitPath(name).Name.empty();
+        std::string refusal = named ? RefusalBeforeWriting(name) : "";
+        if (named && refusal.empty() && file.Begin(name)) break;
         if (named && refusal.empty()) {
             const int io = IoResult();
             if (io == 5) refusal = "Der Ordner erlaubt kein Schreiben: Projekt nicht gespeichert!";
@@ -401,17 +384,11 @@ bool SaveProject(bool askName) {
         }
         if (!refusal.empty()) {
             // Trying the same name again cannot help: another name is the way on.
-            if (!Ask(refusal, EndHint, "Speichern unter mit [<─┘]"_cp)) {
-                State.ProjectFileName = previous;
-                return false;
-            }
+            if (!Ask(refusal, EndHint, "Speichern unter mit [<─┘]"_cp)) return false;
             askName = true;
             continue;
         }
-        if (!Ask("Projekt kann nicht gespeichert werden!"_cp, EndHint, AgainHint)) {
-            State.ProjectFileName = previous;
-            return false;
-        }
+        if (!Ask("Projekt kann nicht gespeichert werden!"_cp, EndHint, AgainHint)) return false;
     }
     Window progress = OpenProgressWindow(33, 19, " Speichern ");
     bool written = false;
@@ -420,7 +397,7 @@ bool SaveProject(bool askName) {
         bool ok = WritePage(file, i);
         // Done only when every byte is on the disk and the file carries the name; the
         // previous file becomes the backup by a second name, never by leaving this one.
-        if (ok && i == State.PageCount) ok = file.Commit(BackupName(State.ProjectFileName));
+        if (ok && i == State.PageCount) ok = file.Commit(BackupName(name));
         IoResult();
         if (ok) {
             written = i == State.PageCount;
@@ -430,12 +407,14 @@ bool SaveProject(bool askName) {
         if (!Ask("Es gibt Probleme beim Speichern auf Disk!"_cp, EndHint, AgainHint)) break;
         if (!file.IsOpen()) {
             // The last step failed: a sync that failed once proves nothing, so write it all.
-            if (!file.Begin(State.ProjectFileName)) IoResult();
+            if (!file.Begin(name)) IoResult();
             i = 1;
         }
     }
-    // An unfinished new file goes; the previous file was never touched.
+    // An unfinished new file goes; the previous file was never touched. The project is
+    // under the name its file was begun with from here on.
     file.Abandon();
+    State.ProjectFileName = name;
     // The recovered work is in the project now: its recovery file has done its job.
     if (written && !loadedRecovery.empty() && recoveredProject == State.ProjectFileName) {
         EraseFile(loadedRecovery);
@@ -462,26 +441,6 @@ bool WriteRecoveryFile(const CountedString& target, int pages) {
 }
 }  // namespace
 
-ProjectNameKept::ProjectNameKept() : outerKept_(nameKept), outer_(keptName) {
-    if (!nameKept) keptName = State.ProjectFileName;
-    nameKept = true;
-}
-
-ProjectNameKept::~ProjectNameKept() {
-    Release();
-}
-
-void ProjectNameKept::Release() {
-    if (released_) return;
-    released_ = true;
-    nameKept = outerKept_;
-    keptName = outer_;
-}
-
-CountedString OwnProjectName() {
-    return nameKept ? keptName : State.ProjectFileName;
-}
-
 bool EmergencySave() {
     int pages = State.PageCount;
     if (workWhileReading >= 0) {
@@ -496,7 +455,7 @@ bool EmergencySave() {
     // Beside the project; where its folder takes no file (read-only, full), where the next
     // start on the project looks as well.
     const CountedString state = UserStateDirectory("presenter");
-    for (const CountedString& place : RecoveryPlaces(OwnProjectName())) {
+    for (const CountedString& place : RecoveryPlaces(State.ProjectFileName)) {
         if (SplitPath(place).Dir == state && !MakeUserStateDirectory("presenter")) continue;
         if (WriteRecoveryFile(place, pages)) return true;
     }

@@ -25,26 +25,6 @@ void OfferRecoveryFile();
 // askName lets the user edit the name first. True when the whole project was saved.
 bool SaveProject(bool askName);
 
-// The file dialog hands its choice over in ProjectFileName. While a command holds a choice
-// there (until it takes it as the project's name or gives the name back), the work still
-// belongs to the project's own name, and a recovery written meanwhile is named after it.
-class ProjectNameKept {
-  public:
-    ProjectNameKept();
-    ~ProjectNameKept();
-    ProjectNameKept(const ProjectNameKept&) = delete;
-    ProjectNameKept& operator=(const ProjectNameKept&) = delete;
-    // The choice has become the project's own name.
-    void Release();
-
-  private:
-    bool outerKept_ = false, released_ = false;
-    CountedString outer_;
-};
-
-// The name the work in memory belongs to: ProjectFileName, or the one kept meanwhile.
-CountedString OwnProjectName();
-
 // Stores the page on the screen and writes the whole project to the recovery file, when
 // there are unsaved changes. Never writes over the project file. False when the changes
 // could be written nowhere.

@@ -19,13 +19,14 @@ enum class Source { None, Text, Art };
 // Chooses the file, confirms and opens it (an art file is read whole into `art`); None
 // when the user ended the command.
 Source OpenToImport(TextFile& file, ArtPages& art) {
+    CountedString chosen;
     for (;;) {
-        if (!ChooseFile()) return Source::None;
+        if (!ChooseFile(chosen)) return Source::None;
         if (!Ask("Die aktuelle Seite wird beim Import überschrieben!"_cp, EndHint, GoOnHint))
             return Source::None;
         CountedString notArt;
-        if (ReadArtFile(State.ProjectFileName, art, notArt)) return Source::Art;
-        if (file.OpenForReading(State.ProjectFileName)) return Source::Text;
+        if (ReadArtFile(chosen, art, notArt)) return Source::Art;
+        if (file.OpenForReading(chosen)) return Source::Text;
         IoResult();
         if (!Ask("Projekt kann nicht geladen werden!"_cp, EndHint, AgainHint)) return Source::None;
     }
@@ -44,9 +45,6 @@ void PutArt(const ArtPages& art) {
 }  // namespace
 
 void ImportText() {
-    // The file dialog hands the chosen path over in the project's name.
-    const CountedString projectName = State.ProjectFileName;
-    ProjectNameKept kept;
     TextFile file;
     ArtPages art;
     const Source source = OpenToImport(file, art);
@@ -70,8 +68,6 @@ void ImportText() {
         State.CursorCol = 1;
         State.CursorRow = 1;
     }
-    State.ProjectFileName = projectName;
-    // Told with the project's own name back, so that nothing saved meanwhile takes the art's.
     // Only the first page's rows are taken: how many the art has, and where all of them go.
     for (const std::string& notice : art.Notices)
         if (notice != ArtNotice::TooManyPages) Notice(notice);

@@ -23,12 +23,16 @@ class FileDialogTest : public ProjectTest {
     }
     // Runs the dialog; the chosen file or "" after Esc.
     CountedString Run() {
-        CountedString chosen;
-        State.ProjectFileName = "vorher";
-        auto code = RunUntilHalt([&] { chosen = ChooseFile() ? State.ProjectFileName : ""; });
+        CountedString chosen = "vorher";
+        State.ProjectFileName = "Projekt";
+        bool took = false;
+        auto code = RunUntilHalt([&] { took = ChooseFile(chosen); });
         EXPECT_EQ(code, std::nullopt);
-        if (chosen.empty()) {
-            EXPECT_EQ(State.ProjectFileName, "vorher");
+        EXPECT_EQ(State.ProjectFileName,
+                  "Projekt");  // the choice is the caller's, not the project's
+        if (!took) {
+            EXPECT_EQ(chosen, "vorher");
+            return "";
         }
         return chosen;
     }
