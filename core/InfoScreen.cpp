@@ -47,7 +47,6 @@ void ShowInfo() {
     WriteText("   --   Version vom ");
     WriteText(ProgramVersionDate);
 
-    IoResult();  // an earlier failure must not hide the path
     CountedString path = CurrentDirectory();
     if (IoResult() == 0) WriteAt(2, 9, InfoPathLine(path));
     WriteLine(10, " max. Seitenanzahl : ", PageCapacity(State.MemAtStart));

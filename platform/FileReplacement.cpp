@@ -202,6 +202,7 @@ void SetReplacementStepHook(ReplacementStepHook hook) {
 }
 
 bool FileReplacement::Begin(const CountedString& target) {
+    ResetIoResult();
     Abandon();
     if (!NativeName(target, target_)) return false;
     if (!LeafOf(target_).size()) return SetIoResult(5), false;
@@ -234,11 +235,13 @@ bool FileReplacement::Begin(const CountedString& target) {
 }
 
 bool FileReplacement::Write(std::int64_t offset, const void* data, std::size_t n) {
+    ResetIoResult();
     if (fd_ < 0) return SetIoResult(IoError::NotOpen), false;
     return WriteAt(fd_, offset, data, n);
 }
 
 bool FileReplacement::Commit(const CountedString& backup) {
+    ResetIoResult();
     if (fd_ < 0) return SetIoResult(IoError::NotOpen), false;
     if (::fsync(fd_) != 0 && errno != EINVAL) {
         Fail();
@@ -253,7 +256,7 @@ bool FileReplacement::Commit(const CountedString& backup) {
         MakeBackup(target_, backupName);
         Step(ReplacementStep::BackupMade);
     }
-    IoResult();  // a backup that could not be made is not the replacement's failure
+    ResetIoResult();  // a backup that could not be made is not the replacement's failure
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         Fail();
         Abandon();

@@ -29,7 +29,6 @@ bool ReadWholeFile(const CountedString& path, std::vector<Byte>& bytes, bool& to
         }
         file.Close();
     }
-    IoResult();
     return done;
 }
 

@@ -59,7 +59,6 @@ CountedString CurrentDirPath() {
     if (IoResult() != 0 || dir.empty()) {
         // The directory is gone: the root is always there.
         ChangeDirectory("/");
-        IoResult();
         dir = "/";
     }
     if (dir.back() != '/') dir += '/';
@@ -123,7 +122,6 @@ Outcome RunListing(CountedString& chosen) {
         char upper = static_cast<char>(key & ~0x20);
         if (upper >= 'A' && upper <= 'E') {
             if (!ChangeDirectory(CountedString(1, upper) + ":")) WriteChar(7);
-            IoResult();
             outcome = Outcome::ListAgain;
             break;
         }
@@ -131,7 +129,6 @@ Outcome RunListing(CountedString& chosen) {
             const FileEntry& e = list[static_cast<std::size_t>(selection)];
             if (IsDirectory(e)) {
                 if (!ChangeDirectory(DirPath + e.Name)) WriteChar(7);
-                IoResult();
                 outcome = Outcome::ListAgain;
             } else {
                 chosen = DirPath + e.Name;
@@ -157,7 +154,6 @@ std::vector<FileEntry> ListDirectory(const CountedString& dirPath) {
         if (rec.Name == ".") continue;
         list.push_back({rec.Attr, rec.Time, rec.Size, rec.Name});
     }
-    IoResult();
     if (!list.empty()) SortFileList(list);
     return list;
 }

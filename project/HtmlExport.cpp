@@ -152,7 +152,6 @@ bool ReadShow(const CountedString& projectName, const std::string& projectPath,
               std::string& project, std::string& projectFile, HtmlExportResult& result) {
     CountedString firstLine;
     const bool readable = ReadFirstLine(projectName, firstLine);
-    IoResult();
     if (!readable) {
         result.error = cp437::ToUtf8(CannotReadMessage(projectName));
         return false;

@@ -96,7 +96,6 @@ bool OpenProjectToLoad(RecordFile& file, CountedString& chosen, ArtPages& art, b
         }
         // Read-only is enough: a show installed where nobody may write still loads.
         if (file.OpenForReading(chosen, ProjectRecordSize)) return true;
-        IoResult();
         if (Ask("Projekt kann nicht geladen werden!"_cp, EndHint, AgainHint)) continue;
         if (State.AutoRun) GiveUpAutoRun();
         return false;
@@ -122,7 +121,6 @@ bool ReadPages(RecordFile& file, const Window& progress) {
             }
             file.Seek(n - first);
             if (file.Read(page->Bytes.data())) break;
-            IoResult();
             if (!Ask("Es gibt Probleme beim Laden von Disk!"_cp, EndHint, AgainHint))
                 return false;  // this page is not part of the project
         }
@@ -156,7 +154,6 @@ bool AskSaveName(CountedString& name) {
     if (offered.size() > NameFieldRoom) {
         // A long path is offered relative to the current directory, where it lies inside it.
         CountedString here = CurrentDirectory();
-        IoResult();
         if (!here.empty() && here.back() != '/') here += '/';
         if (!here.empty() && offered.compare(0, here.size(), here) == 0)
             offered.erase(0, here.size());
@@ -210,7 +207,6 @@ bool SameBytes(const CountedString& a, const CountedString& b) {
     if (size != fb.Size() || size > std::int64_t{MaxPages} * ProjectRecordSize) return false;
     std::vector<char> da(static_cast<std::size_t>(size)), db(da.size());
     bool read = fa.BlockRead(da.data(), da.size()) && fb.BlockRead(db.data(), db.size());
-    IoResult();
     return read && da == db;
 }
 
@@ -229,7 +225,6 @@ void EndLoading(Window& progress, RecordFile& file) {
 void LoadRecoveryFile(const CountedString& recovery) {
     RecordFile file;
     if (!file.OpenForReading(recovery, ProjectRecordSize)) {
-        IoResult();
         Notice("Projekt kann nicht geladen werden!"_cp);
         return;
     }
@@ -359,7 +354,6 @@ void OfferRecoveryFile() {
                     " löschen oder für später behalten?"_cp.str(),
                 "Behalten mit [Esc]", "Löschen mit [<─┘]"_cp)) {
             EraseFile(recovery);
-            IoResult();
         }
     }
     SetCursorShape(CursorShape::Editing);
@@ -398,7 +392,6 @@ bool SaveProject(bool askName) {
         // Done only when every byte is on the disk and the file carries the name; the
         // previous file becomes the backup by a second name, never by leaving this one.
         if (ok && i == State.PageCount) ok = file.Commit(BackupName(name));
-        IoResult();
         if (ok) {
             written = i == State.PageCount;
             ++i;
@@ -407,7 +400,7 @@ bool SaveProject(bool askName) {
         if (!Ask("Es gibt Probleme beim Speichern auf Disk!"_cp, EndHint, AgainHint)) break;
         if (!file.IsOpen()) {
             // The last step failed: a sync that failed once proves nothing, so write it all.
-            if (!file.Begin(name)) IoResult();
+            file.Begin(name);  // a failure shows at the next write
             i = 1;
         }
     }
@@ -418,7 +411,6 @@ bool SaveProject(bool askName) {
     // The recovered work is in the project now: its recovery file has done its job.
     if (written && !loadedRecovery.empty() && recoveredProject == State.ProjectFileName) {
         EraseFile(loadedRecovery);
-        IoResult();
         loadedRecovery.clear();
     }
     State.ProjectSaved = written ? 1 : 0;
@@ -436,7 +428,6 @@ namespace {
 bool WriteRecoveryFile(const CountedString& target, int pages) {
     FileReplacement file;
     bool done = file.Begin(target) && WriteAllPages(file, pages) && file.Commit("");
-    IoResult();
     return done;
 }
 }  // namespace

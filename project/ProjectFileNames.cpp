@@ -60,7 +60,6 @@ CountedString CannotReadMessage(const CountedString& path) {
     SearchRec rec;
     const bool found = FindFirst(path, AttrAnyFile, rec) == 0 &&
                        rec.Name == SplitPath(path).Name + SplitPath(path).Ext;
-    IoResult();
     std::string why = " nicht gefunden.";
     if (found && (rec.Attr & AttrDirectory) != 0) {
         why = " ist ein Ordner.";
@@ -99,7 +98,6 @@ std::string WriteFailureReason(int io) {
 bool IsReadOnlyFile(const CountedString& path) {
     SearchRec rec;
     bool found = FindFirst(path, AttrAnyFile, rec) == 0;
-    IoResult();
     return found && (rec.Attr & AttrDirectory) == 0 && (rec.Attr & AttrReadOnly) != 0 &&
            rec.Name == SplitPath(path).Name + SplitPath(path).Ext;
 }
@@ -109,7 +107,6 @@ bool ReadFirstLine(const CountedString& path, CountedString& line) {
     // Only the start is read: any file can be chosen, however large.
     RecordFile file;
     if (!file.OpenForReading(path, 1)) {
-        IoResult();
         return false;
     }
     std::array<char, MaxCountedLength + 1> start{};

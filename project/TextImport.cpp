@@ -27,7 +27,6 @@ Source OpenToImport(TextFile& file, ArtPages& art) {
         CountedString notArt;
         if (ReadArtFile(chosen, art, notArt)) return Source::Art;
         if (file.OpenForReading(chosen)) return Source::Text;
-        IoResult();
         if (!Ask("Projekt kann nicht geladen werden!"_cp, EndHint, AgainHint)) return Source::None;
     }
 }

@@ -10,13 +10,11 @@ bool ReadWholeProject(const CountedString& name, PageList& pages, std::string& w
     const std::string shown = ToFileSystemName(name);
     RecordFile file;
     if (!file.OpenForReading(name, 1)) {
-        IoResult();
         why = shown + " lässt sich nicht lesen";
         return false;
     }
     const std::int64_t size = file.Size();
     if (size <= 0 || size % ProjectRecordSize != 0) {
-        IoResult();
         why = shown + " ist kein vollständiges Projekt (" + std::to_string(size) +
               " Bytes, keine ganzen Seiten von " + std::to_string(ProjectRecordSize) + ")";
         return false;
@@ -30,7 +28,6 @@ bool ReadWholeProject(const CountedString& name, PageList& pages, std::string& w
     for (std::int64_t n = 1; n <= count; ++n) {
         auto page = std::make_unique<PageRecord>();
         if (!file.BlockRead(page->Bytes.data(), page->Bytes.size())) {
-            IoResult();
             why = shown + " lässt sich nicht ganz lesen (Seite " + std::to_string(n) + ")";
             pages.clear();
             return false;

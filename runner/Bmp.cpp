@@ -68,12 +68,10 @@ BmpRead ReadBmpFile(const CountedString& path, GraphicsState& frame, int& colour
     {
         RecordFile file;
         if (!file.OpenForReading(path, static_cast<int>(BmpLayout::HeaderSize))) {
-            IoResult();
             fault = BmpFault::NotFound;
             return BmpRead::Refused;
         }
         bool read = file.Read(header.data());
-        IoResult();
         unsigned bits = Le16(header, BmpLayout::BitsPerPixel);
         if (!read || header[0] != 'B' || header[1] != 'M' || (bits != 4 && bits != 1) ||
             Le32(header, BmpLayout::Width) != GraphicsWidth ||
@@ -87,7 +85,6 @@ BmpRead ReadBmpFile(const CountedString& path, GraphicsState& frame, int& colour
 
     RecordFile file;
     if (!file.OpenForReading(path, 1)) {  // the file went away since the header was read
-        IoResult();
         fault = BmpFault::NotFound;
         return BmpRead::Refused;
     }
@@ -97,7 +94,6 @@ BmpRead ReadBmpFile(const CountedString& path, GraphicsState& frame, int& colour
                                     ? BmpLayout::InfoSize + infoSize
                                     : BmpLayout::ColourTable;
     if (bits == 4 && !(file.Seek(tableAt) && file.BlockRead(colourTable.data(), 64))) {
-        IoResult();
         file.Close();
         fault = BmpFault::BadPalette;
         return BmpRead::Refused;
@@ -123,7 +119,6 @@ BmpRead ReadBmpFile(const CountedString& path, GraphicsState& frame, int& colour
     std::size_t got = 0;
     bool complete = file.Seek(Le32(header, BmpLayout::PixelOffset)) &&
                     file.BlockRead(rows.data(), rows.size(), &got);
-    IoResult();
     file.Close();
     for (int stored = 0; stored < GraphicsHeight && got > 0; ++stored) {
         std::size_t bytes = std::min(got, rowBytes);

@@ -54,6 +54,7 @@ DateTime UnpackTime(std::int32_t packed) {
 }
 
 int FindFirst(const CountedString& mask, Byte attributes, SearchRec& rec) {
+    ResetIoResult();
     rec.Pending.clear();
     std::string m = mask;
     bool bad;
@@ -97,6 +98,7 @@ int FindFirst(const CountedString& mask, Byte attributes, SearchRec& rec) {
 }
 
 int FindNext(SearchRec& rec) {
+    ResetIoResult();
     if (rec.Pending.empty()) return 18;
     SearchRec next = std::move(rec.Pending.front());
     rec.Pending.erase(rec.Pending.begin());

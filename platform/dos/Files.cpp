@@ -42,6 +42,7 @@ int OpenNative(const CountedString& name, int flags) {
 }  // namespace
 
 bool RecordFile::OpenExisting(const CountedString& name, int recordSize) {
+    ResetIoResult();
     Close();
     recordSize_ = recordSize;
     fd_ = OpenNative(name, O_RDWR);
@@ -49,6 +50,7 @@ bool RecordFile::OpenExisting(const CountedString& name, int recordSize) {
 }
 
 bool RecordFile::OpenForReading(const CountedString& name, int recordSize) {
+    ResetIoResult();
     Close();
     recordSize_ = recordSize;
     fd_ = OpenNative(name, O_RDONLY);
@@ -56,6 +58,7 @@ bool RecordFile::OpenForReading(const CountedString& name, int recordSize) {
 }
 
 bool RecordFile::Create(const CountedString& name, int recordSize) {
+    ResetIoResult();
     Close();
     recordSize_ = recordSize;
     fd_ = OpenNative(name, O_RDWR | O_CREAT | O_TRUNC);
@@ -63,11 +66,13 @@ bool RecordFile::Create(const CountedString& name, int recordSize) {
 }
 
 bool RecordFile::Read(void* record) {
+    ResetIoResult();
     std::size_t got = 0;
     return BlockRead(record, static_cast<std::size_t>(recordSize_), &got);
 }
 
 bool RecordFile::Write(const void* record) {
+    ResetIoResult();
     if (fd_ < 0) return (SetIoResult(NotOpen)), false;
     if (WriteAll(fd_, record, static_cast<std::size_t>(recordSize_))) return true;
     SetIoResultFromErrno();
@@ -75,12 +80,14 @@ bool RecordFile::Write(const void* record) {
 }
 
 bool RecordFile::Seek(std::int64_t record) {
+    ResetIoResult();
     if (fd_ < 0) return (SetIoResult(NotOpen)), false;
     if (::lseek(fd_, record * recordSize_, SEEK_SET) < 0) return SetIoResultFromErrno(), false;
     return true;
 }
 
 bool RecordFile::Eof() {
+    ResetIoResult();
     if (fd_ < 0) return (SetIoResult(NotOpen)), true;
     off_t pos = ::lseek(fd_, 0, SEEK_CUR);
     struct stat st;
@@ -95,6 +102,7 @@ std::int64_t RecordFile::Size() {
 }
 
 bool RecordFile::BlockRead(void* buffer, std::size_t n, std::size_t* got) {
+    ResetIoResult();
     if (got) *got = 0;
     if (fd_ < 0) return (SetIoResult(NotOpen)), false;
     char* p = static_cast<char*>(buffer);
@@ -151,6 +159,7 @@ int TextFile::Get() {
 }
 
 CountedString TextFile::ReadLine(std::size_t maxLength) {
+    ResetIoResult();
     CountedString line;
     if (!open_) {
         SetIoResult(NotOpen);
@@ -182,6 +191,7 @@ void TextFile::Close() {
 }
 
 bool EraseFile(const CountedString& name) {
+    ResetIoResult();
     std::string path = name;
     bool bad;
     StripDrive(path, bad);
@@ -191,6 +201,7 @@ bool EraseFile(const CountedString& name) {
 }
 
 bool RenameFile(const CountedString& from, const CountedString& to) {
+    ResetIoResult();
     std::string a = from, b = to;
     bool bad1, bad2;
     StripDrive(a, bad1);

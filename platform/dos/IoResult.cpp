@@ -14,6 +14,9 @@ int IoResult() {
 void SetIoResult(int code) {
     ioResult = code;
 }
+void ResetIoResult() {
+    ioResult = 0;
+}
 
 // DOS error codes for the errors of the POSIX calls.
 int DosErrorOf(int err) {

@@ -1,8 +1,12 @@
-// The last I/O result of the file services: 0 or a DOS error code; reading it resets it.
+// The I/O result of the last call of a file service: 0 or a DOS error code. Every service
+// starts its call from 0 (ResetIoResult), so that a failure is read right after the call
+// that failed and never outlives the next call: nobody has to clear one after the fact.
+// Reading it resets it.
 #pragma once
 
 int IoResult();
 void SetIoResult(int code);
+void ResetIoResult();
 
 // For the services themselves: the DOS code of a POSIX error, the result from errno, and
 // the codes that have no POSIX error.

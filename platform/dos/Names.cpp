@@ -44,7 +44,7 @@ CountedString ExpandFileName(const CountedString& name) {
     if (bad) return name;
     if (path.empty() || (path[0] != '/' && !hadDrive) || (hadDrive && path[0] != '/')) {
         std::string cwd = CurrentDirectory(0);
-        IoResult();
+        ResetIoResult();  // a name is always expanded: no failure of this call
         if (cwd.empty() || cwd.back() != '/') cwd += '/';
         path = cwd + path;
     }
@@ -85,6 +85,7 @@ SplitName SplitPath(const CountedString& path) {
 }
 
 CountedString CurrentDirectory(int drive) {
+    ResetIoResult();
     if (drive != 0 && drive != 3) return (SetIoResult(InvalidDrive)), CountedString{};
     char buf[PATH_MAX];
     if (!::getcwd(buf, sizeof buf)) return SetIoResultFromErrno(), CountedString{};
@@ -92,6 +93,7 @@ CountedString CurrentDirectory(int drive) {
 }
 
 bool ChangeDirectory(const CountedString& path) {
+    ResetIoResult();
     std::string p = path;
     bool bad;
     bool hadDrive = StripDrive(p, bad);

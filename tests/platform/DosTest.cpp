@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "platform/Cp437.h"
@@ -25,7 +26,6 @@ class DosTest : public ::testing::Test {
         dir = mkdtemp(tmpl);
         old = fs::current_path();
         fs::current_path(dir);
-        IoResult();
     }
     void TearDown() override {
         fs::current_path(old);
@@ -78,6 +78,45 @@ TEST_F(DosTest, OpeningFailuresGiveDosCodes) {
     EXPECT_EQ(IoResult(), 5);
     EXPECT_FALSE(f.OpenExisting("D:/x", 1));
     EXPECT_EQ(IoResult(), 15);
+}
+
+// Every service starts its call from 0: a failure is there right after its call and gone
+// after the next one, whatever that is, without anybody clearing it.
+TEST_F(DosTest, AFailureDoesNotOutliveTheNextCall) {
+    Write("da.bin", "1234");
+    struct Case {
+        const char* what;
+        std::function<bool()> fails, succeeds;
+    };
+    RecordFile file;
+    const Case cases[] = {
+        {"erase, then open", [] { return EraseFile("fehlt"); },
+         [&] { return file.OpenForReading("da.bin", 1); }},
+        {"open, then find", [&] { return file.OpenForReading("fehlt", 1); },
+         [] {
+             SearchRec rec;
+             return FindFirst("da.bin", AttrAnyFile, rec) == 0;
+         }},
+        {"change directory, then read", [] { return ChangeDirectory("fehlt"); },
+         [&] {
+             Byte b = 0;
+             return file.OpenForReading("da.bin", 1) && file.BlockRead(&b, 1);
+         }},
+        {"a short read, then a seek",
+         [&] {
+             char b[8];
+             return file.OpenForReading("da.bin", 1) && file.BlockRead(b, sizeof b);
+         },
+         [&] { return file.Seek(0); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.fails()) << c.what;
+        const int failure = IoResult();
+        EXPECT_NE(failure, 0) << c.what;
+        SetIoResult(failure);  // as the failed call left it
+        ASSERT_TRUE(c.succeeds()) << c.what;
+        EXPECT_EQ(IoResult(), 0) << c.what;
+    }
 }
 
 TEST_F(DosTest, TextLinesEndAtCrLfLoneLfAndBeforeCharacter26) {
