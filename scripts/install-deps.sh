@@ -18,10 +18,13 @@ build=(build-essential cmake pkg-config libsdl2-dev libvterm-dev libchafa-dev zl
 # console font the window test reads (the window's fallback); clang for the fuzz targets; the
 # browser build (emscripten, whose binaryen shrinks the player) with node, chromium and
 # Firefox ESR for the browser tests; OpenSSH's server and client for the kiosk's viewers over
-# SSH, systemd's analyser for its example units.
+# SSH, systemd's analyser for its example units, the Wayland kiosk compositor cage with
+# XWayland and grim for the window there; the terminal presentation programs mdp, tpp and
+# patat, beside which viewer_bench measures a viewer.
 test=(libgtest-dev libbenchmark-dev clang python3 file tmux xvfb xauth x11-utils xdotool imagemagick
       man-db desktop-file-utils appstream console-data ansilove kitty xterm mlterm xclip
-      emscripten binaryen nodejs chromium firefox-esr openssh-server openssh-client systemd)
+      emscripten binaryen nodejs chromium firefox-esr openssh-server openssh-client systemd
+      cage xwayland grim mdp tpp patat)
 # The browser tests' driver comes from npm: Debian's, where the machine has none of its own.
 command -v npm >/dev/null 2>&1 || test+=(npm)
 

@@ -42,6 +42,37 @@ bool HaveGpuRenderNode() {
     return false;
 }
 
+// The renderer SDL has by that name, or nullptr.
+SDL_Renderer* RendererNamed(SDL_Window* window, const char* name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0)
+            return SDL_CreateRenderer(window, i, 0);
+    }
+    return nullptr;
+}
+
+// SDL_RENDER_DRIVER chooses. Otherwise, without a GPU render node OpenGL would be drawn by the
+// processor: SDL's own software renderer costs less there. Where the window system has no
+// surface for it (SDL's Wayland driver), the renderers SDL offers are taken, OpenGL ES first
+// (desktop OpenGL drawn by the processor shows nothing on some Wayland compositors).
+SDL_Renderer* OpenRenderer(SDL_Window* window) {
+    if (std::getenv("SDL_RENDER_DRIVER")) return SDL_CreateRenderer(window, -1, 0);
+    if (!HaveGpuRenderNode()) {
+        for (const char* name : {"software", "opengles2"})
+            if (SDL_Renderer* r = RendererNamed(window, name)) return r;
+        return SDL_CreateRenderer(window, -1, 0);
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
+    if (r && OpenGlWithoutGpu(r)) {
+        // A GPU node that OpenGL does not use: the processor draws, SDL's own way is cheaper.
+        SDL_DestroyRenderer(r);
+        r = RendererNamed(window, "software");
+        if (!r) r = SDL_CreateRenderer(window, -1, 0);
+    }
+    return r ? r : RendererNamed(window, "software");
+}
+
 }  // namespace
 
 WindowBackend::~WindowBackend() {
@@ -72,14 +103,7 @@ bool WindowBackend::Open(const ConsoleFont& font) {
         SDL_SetWindowIcon(window_.get(), surface);
         SDL_FreeSurface(surface);
     }
-    // Without a GPU render node OpenGL would be drawn by the processor: SDL's own software
-    // renderer costs less there.
-    if (!std::getenv("SDL_RENDER_DRIVER") && !HaveGpuRenderNode())
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (renderer_ && OpenGlWithoutGpu(renderer_.get()) && !std::getenv("SDL_RENDER_DRIVER"))
-        renderer_.reset();  // a software OpenGL costs more than SDL's own software renderer
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    renderer_.reset(OpenRenderer(window_.get()));
     if (!renderer_) return false;
     textTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, TextWidth, TextHeight));
