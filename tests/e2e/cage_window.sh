@@ -18,9 +18,17 @@ install_for_visitor
 run="$visit/run"
 mkdir -m 700 "$run" && chown "$visitor" "$run"
 cage_pid=""
+# cage, its XWayland and the window end; cage's XWayland leaves its display's lock file and
+# socket behind (cage stops with an assertion on SIGTERM), owned by the visitor, where no
+# other user's XWayland could take that display again: they go too.
 stop_cage() {
     [ -n "$cage_pid" ] && end_process "$cage_pid"
     cage_pid=""
+    local pid
+    for pid in $(visitor_pids); do end_process "$pid"; done
+    find /tmp -maxdepth 1 -name '.X*-lock' -user "$visitor" -delete 2>/dev/null
+    find /tmp/.X11-unix -maxdepth 1 -user "$visitor" -delete 2>/dev/null
+    return 0
 }
 at_exit stop_cage
 
