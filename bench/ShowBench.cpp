@@ -8,9 +8,7 @@
 // Usage: show_bench [path to presenter] (an older build can be measured the same way)
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PtyChild.h"
 #include "state/ProgramState.h"
 
 namespace {
@@ -51,29 +50,16 @@ std::string WriteProject(const fs::path& dir, const std::string& name,
     return path;
 }
 
-struct Child {
-    pid_t pid = -1;
-    int master = -1;
-};
+using Child = PtyChild;
 
-Child StartInPty(const std::string& presenter, const std::vector<std::string>& args) {
-    winsize ws{};
-    ws.ws_col = 100;
-    ws.ws_row = 30;
-    Child c;
-    c.pid = forkpty(&c.master, nullptr, nullptr, &ws);
-    if (c.pid == 0) {
-        setenv("PRESENTER_DISPLAY", "terminal", 1);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("COLORTERM", "truecolor", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv{const_cast<char*>(presenter.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(presenter.c_str(), argv.data());
-        _exit(127);
-    }
-    return c;
+// presenter in the terminal, silent.
+Child StartShow(const std::string& presenter, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{presenter};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return StartInPty(argv, {{"PRESENTER_DISPLAY", "terminal"},
+                             {"TERM", "xterm-256color"},
+                             {"COLORTERM", "truecolor"},
+                             {"SDL_AUDIODRIVER", "dummy"}});
 }
 
 // Reads what the child writes for up to ms; answers the device attributes query. Returns
@@ -112,15 +98,6 @@ Bursts ReadBursts(Child& c, double ms, double quietMs) {
     }
 }
 
-void Stop(Child& c) {
-    if (c.pid > 0) {
-        kill(c.pid, SIGKILL);
-        waitpid(c.pid, nullptr, 0);
-    }
-    if (c.master >= 0) close(c.master);
-    c = Child{};
-}
-
 // Context switches of the program's own thread, or of all its threads (the speaker's sound
 // thread among them): each one is a wake-up.
 long Switches(pid_t pid, bool allThreads = false) {
@@ -146,7 +123,7 @@ void TimerChain(const std::string& presenter, const fs::path& dir, const char* l
     for (int n = 1; n <= pages; ++n)
         jumps.push_back(std::string(digit) + "=" + std::to_string(n == pages ? 0 : n + 1));
     std::string project = WriteProject(dir, std::string("CHAIN") + digit + ".ZOK", jumps);
-    Child c = StartInPty(presenter, {project});
+    Child c = StartShow(presenter, {project});
     double expected = pages * stepMs;
     Bursts b = ReadBursts(c, expected + 5000, std::min(stepMs / 2, 50.0));
     Stop(c);
@@ -170,7 +147,7 @@ void TimerChain(const std::string& presenter, const fs::path& dir, const char* l
 
 void WaitingWakeUps(const std::string& presenter, const fs::path& dir) {
     std::string project = WriteProject(dir, "WAIT.ZOK", {"A>2", "A>1"});
-    Child c = StartInPty(presenter, {project});
+    Child c = StartShow(presenter, {project});
     ReadBursts(c, 2500, 50);  // the start and the pause after loading
     long before = Switches(c.pid), beforeAll = Switches(c.pid, true);
     ReadBursts(c, 5000, 50);
@@ -194,7 +171,7 @@ void WaitingWakeUps(const std::string& presenter, const fs::path& dir) {
                     ms[ms.size() / 2], ms[ms.size() * 95 / 100]);
 
     // The editor after its info screen.
-    Child e = StartInPty(presenter, {});
+    Child e = StartShow(presenter, {});
     ReadBursts(e, 1000, 50);
     (void)!write(e.master, "\r", 1);
     ReadBursts(e, 2500, 50);  // the speaker's device closes after two quiet seconds

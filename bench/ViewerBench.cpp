@@ -8,9 +8,7 @@
 // Usage: viewer_bench [presenter] [another presenter to compare, such as an older build]
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PtyChild.h"
 #include "state/ProgramState.h"
 
 namespace {
@@ -35,38 +34,14 @@ double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-struct Child {
-    pid_t pid = -1;
-    int master = -1;
-};
+using Child = PtyChild;
 
-Child StartInPty(const std::vector<std::string>& argv) {
-    winsize ws{};
-    ws.ws_col = 100;
-    ws.ws_row = 30;
-    Child c;
-    c.pid = forkpty(&c.master, nullptr, nullptr, &ws);
-    if (c.pid == 0) {
-        setenv("PRESENTER_DISPLAY", "terminal", 1);
-        setenv("TERM", "xterm-256color", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    return c;
-}
-
-void Stop(Child& c) {
-    if (c.pid > 0) {
-        kill(c.pid, SIGKILL);
-        waitpid(c.pid, nullptr, 0);
-    }
-    if (c.master >= 0) close(c.master);
-    c = Child{};
+// A viewer in the terminal, with the audio the machine has and no display to open.
+Child StartViewer(const std::vector<std::string>& argv) {
+    return StartInPty(argv, {{"PRESENTER_DISPLAY", "terminal"},
+                             {"TERM", "xterm-256color"},
+                             {"DISPLAY", nullptr},
+                             {"WAYLAND_DISPLAY", nullptr}});
 }
 
 // Reads the child's output for up to ms, answering the terminal questions a program asks at
@@ -127,7 +102,7 @@ int Libraries(pid_t pid) {
 
 // The process that shows: the program itself, or the interpreter it became.
 void Memory(const std::string& label, const std::vector<std::string>& argv) {
-    Child c = StartInPty(argv);
+    Child c = StartViewer(argv);
     Read(c, 3000, "");
     long rss = Field(c.pid, "Rss"), pss = Field(c.pid, "Pss");
     int libraries = Libraries(c.pid);
@@ -161,7 +136,7 @@ void StartTimes(const std::string& presenter, const std::string& project) {
     }
     for (int i = 0; i < 15; ++i) {
         auto t0 = Clock::now();
-        Child c = StartInPty({presenter, project});
+        Child c = StartViewer({presenter, project});
         Clock::time_point seen{};
         // The loading window's count is the first thing drawn of the project.
         if (Read(c, 5000, "Seite:", &seen)) start.push_back(Ms(t0, seen));

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/Backend.h"
@@ -17,7 +18,13 @@ namespace {
 
 struct ConsoleState {
     ScreenImage screen{};
-    GraphicsState graphics{};
+    // The 640x480 frame, made when graphics are first asked for: a show without pictures
+    // never touches its 300 kB.
+    std::unique_ptr<GraphicsState> graphics;
+    GraphicsState& Frame() {
+        if (!graphics) graphics = std::make_unique<GraphicsState>();
+        return *graphics;
+    }
     std::uint64_t graphicsVersion = 1;
     int mode = TextMode80x25;
     int left = 1, top = 1, right = ScreenCols, bottom = ScreenRows;
@@ -101,7 +108,7 @@ DisplayState Snapshot() {
             }
         d.Screen = &c.shown;
     }
-    d.Graphics = &c.graphics;
+    d.Graphics = c.graphics.get();
     d.VideoMode = c.mode;
     d.CursorCol = std::clamp(c.left + c.x - 1, 1, ScreenCols);
     d.CursorRow = std::clamp(c.top + c.y - 1, 1, ScreenRows);
@@ -374,27 +381,28 @@ bool CtrlBreakCheck() {
 void SetGraphicsMode() {
     ConsoleState& c = Con();
     c.mode = GraphicsMode640x480;
-    c.graphics.Pixels.fill(0);
-    for (int i = 0; i < 16; ++i) c.graphics.PaletteRegisters[i] = static_cast<Byte>(i);
-    c.graphics.PaletteRegisters[16] = 0;
-    for (int i = 0; i < 16; ++i) c.graphics.ColourRegisters[i] = VgaColourRegisters[i];
+    GraphicsState& g = c.Frame();
+    g.Pixels.fill(0);
+    for (int i = 0; i < 16; ++i) g.PaletteRegisters[i] = static_cast<Byte>(i);
+    g.PaletteRegisters[16] = 0;
+    for (int i = 0; i < 16; ++i) g.ColourRegisters[i] = VgaColourRegisters[i];
     ++c.graphicsVersion;
 }
 
 GraphicsState& Graphics() {
     ++Con().graphicsVersion;  // whoever asks for the frame may change it
-    return Con().graphics;
+    return Con().Frame();
 }
 
 void SetPaletteRegisters(const std::array<Byte, 17>& table) {
-    Con().graphics.PaletteRegisters = table;
+    Con().Frame().PaletteRegisters = table;
     ++Con().graphicsVersion;
 }
 
 void SetColourRegisters(int first, int count, const Byte* rgb) {
     for (int i = 0; i < count && first + i < 16; ++i)
         for (int k = 0; k < 3; ++k)
-            Con().graphics.ColourRegisters[first + i][k] = rgb[i * 3 + k] & 0x3F;
+            Con().Frame().ColourRegisters[first + i][k] = rgb[i * 3 + k] & 0x3F;
     ++Con().graphicsVersion;
 }
 

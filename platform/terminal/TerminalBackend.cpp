@@ -185,7 +185,7 @@ class TerminalBackend : public Backend {
     PictureForm pictureForm_ = PictureForm::Symbols;
     bool pictureShown_ = false;
     std::uint64_t pictureVersion_ = 0;
-    std::unique_ptr<GraphicsState> pictureFrame_ = std::make_unique<GraphicsState>();
+    std::unique_ptr<GraphicsState> pictureFrame_;  // made at the first picture (300 kB)
     int cellWidth_ = 8, cellHeight_ = 16;
 
     std::unique_ptr<SpeakerOnDemand> speaker_;
@@ -482,6 +482,7 @@ void TerminalBackend::ShowPicture(std::string& out) {
     // Whoever looks at the frame counts as changing it; draw again only when it did.
     if (pictureShown_ && std::memcmp(pictureFrame_.get(), graphics_, sizeof(GraphicsState)) == 0)
         return;
+    if (!pictureFrame_) pictureFrame_ = std::make_unique<GraphicsState>();
     *pictureFrame_ = *graphics_;
     PictureArea area{ScreenCols, ScreenRows, cellWidth_, cellHeight_};
     // Without the module the picture's place says why it stays empty.
