@@ -287,6 +287,30 @@ TEST_F(WindowBackendTest, ClosingTheWindowReachesTheProgramAsAnEndRequest) {
     EXPECT_TRUE(EndRequested());
 }
 
+// A kiosk's window: full screen from the start and for good, and neither its close button
+// nor the window system's request to quit reaches the program.
+TEST_F(WindowBackendTest, AKiosksWindowStaysInFullScreenAndCannotBeClosed) {
+    InstallBackend(nullptr);
+    SetVisitorsOnly(true);
+    std::unique_ptr<Backend> made = MakeWindowBackend();
+    ASSERT_TRUE(made);
+    window = static_cast<WindowBackend*>(made.get());
+    InstallBackend(std::move(made));
+    EXPECT_TRUE(window->Fullscreen());
+    PushKey(SDL_SCANCODE_F11, SDLK_F11);
+    EXPECT_TRUE(TakeKeys().empty());
+    EXPECT_TRUE(window->Fullscreen());
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    window->PollInput(100);
+    EXPECT_FALSE(EndRequested());
+}
+
 TEST_F(WindowBackendTest, ATermSignalKeepsTheWorkThenEndsTheProgram) {
     // The work kept: exit code 0; the work could not be written: exit code 1.
     static bool kept = false, fails = false;
