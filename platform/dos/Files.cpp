@@ -41,28 +41,24 @@ int OpenNative(const CountedString& name, int flags) {
 }
 }  // namespace
 
-bool RecordFile::OpenExisting(const CountedString& name, int recordSize) {
+bool RecordFile::Open(const CountedString& name, int recordSize, int flags) {
     ResetIoResult();
     Close();
     recordSize_ = recordSize;
-    fd_ = OpenNative(name, O_RDWR);
+    fd_ = OpenNative(name, flags);
     return fd_ >= 0;
+}
+
+bool RecordFile::OpenExisting(const CountedString& name, int recordSize) {
+    return Open(name, recordSize, O_RDWR);
 }
 
 bool RecordFile::OpenForReading(const CountedString& name, int recordSize) {
-    ResetIoResult();
-    Close();
-    recordSize_ = recordSize;
-    fd_ = OpenNative(name, O_RDONLY);
-    return fd_ >= 0;
+    return Open(name, recordSize, O_RDONLY);
 }
 
 bool RecordFile::Create(const CountedString& name, int recordSize) {
-    ResetIoResult();
-    Close();
-    recordSize_ = recordSize;
-    fd_ = OpenNative(name, O_RDWR | O_CREAT | O_TRUNC);
-    return fd_ >= 0;
+    return Open(name, recordSize, O_RDWR | O_CREAT | O_TRUNC);
 }
 
 bool RecordFile::Read(void* record) {

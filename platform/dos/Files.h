@@ -30,6 +30,7 @@ class RecordFile {
     bool IsOpen() const { return fd_ >= 0; }
 
   private:
+    bool Open(const CountedString& name, int recordSize, int flags);
     int fd_ = -1;
     int recordSize_ = 1;
 };

@@ -192,6 +192,15 @@ void WindowBackend::NoteEndSignals() {
     signalsNoted_ = true;
 }
 
+// Closing the window is a request to end: the program asks its closing questions, and a
+// program of a page command hangs up. A kiosk's window cannot be closed by its visitors.
+bool WindowBackend::CloseAsked() {
+    if (VisitorsOnly()) return false;
+    RequestEnd();
+    if (child_) child_->HangUp();
+    return true;
+}
+
 // A signal that ends the program is only noted when it comes; the waits for input take it,
 // an orderly place where the unsaved work can be written.
 void WindowBackend::TakeEndSignal() {
@@ -364,20 +373,12 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
     bool news = false;
     switch (e.type) {
         case SDL_QUIT:
-            // Closing the window is a request to end: the program asks its closing questions.
-            // A kiosk's window cannot be closed by its visitors.
-            if (VisitorsOnly()) break;
-            RequestEnd();
-            if (child_) child_->HangUp();
-            news = true;
+            if (CloseAsked()) news = true;
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    if (VisitorsOnly()) break;
-                    RequestEnd();
-                    if (child_) child_->HangUp();
-                    news = true;
+                    if (CloseAsked()) news = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     keys_.SetFocus(false);

@@ -86,6 +86,7 @@ class WindowBackend : public Backend {
     bool DrainEvents();
     // SIGTERM, SIGHUP or SIGINT came: the user's work is kept, then the program ends.
     void TakeEndSignal();
+    bool CloseAsked();           // false where the window cannot be closed
     bool signalsNoted_ = false;  // given back by the destructor
     void WaitForEvent(std::uint64_t maxMs);
     void SendKeyToChild(const SDL_Keysym& key);
