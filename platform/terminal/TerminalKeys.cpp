@@ -1,6 +1,7 @@
 #include "platform/terminal/TerminalKeys.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/Console.h"
@@ -474,144 +475,146 @@ void EndClipboardAnswer(KeyDecoder& d) {
 constexpr std::size_t MaxSequence = 64;
 constexpr std::size_t MaxString = 8192;
 
-// Decodes the sequence at the start of s; sets used to the bytes it took.
-Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
-    unsigned char c = static_cast<unsigned char>(s[0]);
-    used = 1;
-    if (d.input.skipReportTail) {
-        if ((c >= '0' && c <= '9') || c == ';') return Parse::Done;
-        d.input.skipReportTail = false;
-        if (c == 'M' || c == 'm') return Parse::Done;
+Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out);
+
+// Inside the clipboard's answer: a run of its data, its end, or a sequence that breaks it off
+// (decoded as it comes: xterm puts its answer to the device attributes there). Nothing when
+// the bytes are to be decoded as usual.
+std::optional<Parse> ClipboardAnswerPart(KeyDecoder& d, std::string_view s, std::size_t& used) {
+    const unsigned char c = static_cast<unsigned char>(s[0]);
+    if (c == '\a') {
+        EndClipboardAnswer(d);
+        return Parse::Done;
     }
-    if (d.input.clipboardAnswerOpen) {
-        if (c == '\a') {
-            EndClipboardAnswer(d);
+    if (c != 0x1B) {
+        std::size_t n = std::min(s.find_first_of("\a\x1b"), s.size());
+        std::size_t room =
+            MaxClipboardAnswer - std::min(MaxClipboardAnswer, d.input.clipboardBody.size());
+        d.input.clipboardBody.append(s.substr(0, std::min(n, room)));
+        used = n;
+        return Parse::Done;
+    }
+    if (s.size() < 2) return Parse::Incomplete;
+    if (s[1] == '\\') {
+        used = 2;
+        EndClipboardAnswer(d);
+        return Parse::Done;
+    }
+    if (s[1] != '[') {
+        d.input.clipboardAnswerOpen = false;
+        d.input.clipboardBody.clear();
+    }
+    return std::nullopt;
+}
+
+// "ESC [": a control sequence, a mouse report, or the Linux console's F1..F5 ("ESC [ [ A").
+Parse ControlSequenceAt(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
+    if (s.size() >= 3 && s[2] == '[') {
+        if (s.size() < 4) return Parse::Incomplete;
+        used = 4;
+        if (s[3] >= 'A' && s[3] <= 'E')
+            EmitExtended(d, out, static_cast<Byte>(Scan::F1 + (s[3] - 'A')), 0);
+        return Parse::Done;
+    }
+    const bool report = s.size() >= 3 && s[2] == '<';
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        if (report && i > 2 && b != 'M' && b != 'm' && !(b >= '0' && b <= '9') && b != ';') {
+            // A broken mouse report: what came is dropped, and the rest of it too when the
+            // break was no new sequence.
+            used = b == 0x1B ? i : i + 1;
+            d.input.skipReportTail = b != 0x1B;
             return Parse::Done;
         }
-        if (c != 0x1B) {  // a run of the answer's data
-            std::size_t n = std::min(s.find_first_of("\a\x1b"), s.size());
-            std::size_t room =
-                MaxClipboardAnswer - std::min(MaxClipboardAnswer, d.input.clipboardBody.size());
-            d.input.clipboardBody.append(s.substr(0, std::min(n, room)));
-            used = n;
+        if (b >= 0x40 && b <= 0x7E) {
+            used = i + 1;
+            ControlSequence(d, s.substr(2, i - 2), static_cast<char>(b), out);
             return Parse::Done;
         }
-        if (s.size() < 2) return Parse::Incomplete;
-        if (s[1] == '\\') {
-            used = 2;
-            EndClipboardAnswer(d);
+        if (b < 0x20 || b > 0x3F || i >= MaxSequence) {  // broken: drop what came
+            used = i;
             return Parse::Done;
         }
-        // A control sequence inside the answer is decoded as it comes (xterm puts its
-        // answer to the device attributes there); anything else breaks the answer off.
-        if (s[1] != '[') {
-            d.input.clipboardAnswerOpen = false;
+    }
+    return Parse::Incomplete;
+}
+
+// "ESC O": a key of the application keypad or cursor mode.
+Parse SingleShiftAt(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        if ((b >= '0' && b <= '9') || b == ';') continue;
+        used = i + 1;
+        SingleShift(d, s.substr(2, i - 2), static_cast<char>(b), out);
+        return Parse::Done;
+    }
+    return Parse::Incomplete;
+}
+
+// "ESC P", "ESC ]", "ESC _": strings (answers, graphics replies) up to ST or BEL. The
+// clipboard's answer is taken as it comes, it may be long; the palette's answers are kept,
+// the rest dropped whole.
+Parse StringAt(KeyDecoder& d, std::string_view s, std::size_t& used) {
+    const char kind = s[1];
+    if (kind == ']') {
+        std::string_view after = s.substr(2);
+        if (after.size() < ClipboardAnswerStart.size() && ClipboardAnswerStart.starts_with(after))
+            return Parse::Incomplete;
+        if (after.starts_with(ClipboardAnswerStart)) {
+            used = 2 + ClipboardAnswerStart.size();
+            d.input.clipboardAnswerOpen = true;
             d.input.clipboardBody.clear();
+            return Parse::Done;
         }
     }
-    if (c == 0x1B) {
-        if (s.size() < 2) return Parse::Incomplete;
-        unsigned char n = static_cast<unsigned char>(s[1]);
-        if (n == '[') {
-            // The Linux console's F1..F5: "ESC [ [ A".."ESC [ [ E".
-            if (s.size() >= 3 && s[2] == '[') {
-                if (s.size() < 4) return Parse::Incomplete;
-                used = 4;
-                if (s[3] >= 'A' && s[3] <= 'E')
-                    EmitExtended(d, out, static_cast<Byte>(Scan::F1 + (s[3] - 'A')), 0);
-                return Parse::Done;
-            }
-            const bool report = s.size() >= 3 && s[2] == '<';
-            for (std::size_t i = 2; i < s.size(); ++i) {
-                unsigned char b = static_cast<unsigned char>(s[i]);
-                if (report && i > 2 && b != 'M' && b != 'm' && !(b >= '0' && b <= '9') &&
-                    b != ';') {
-                    // A broken mouse report: what came is dropped, and the rest of it
-                    // too when the break was no new sequence.
-                    used = b == 0x1B ? i : i + 1;
-                    d.input.skipReportTail = b != 0x1B;
-                    return Parse::Done;
-                }
-                if (b >= 0x40 && b <= 0x7E) {
-                    used = i + 1;
-                    ControlSequence(d, s.substr(2, i - 2), static_cast<char>(b), out);
-                    return Parse::Done;
-                }
-                if (b < 0x20 || b > 0x3F || i >= MaxSequence) {  // broken: drop what came
-                    used = i;
-                    return Parse::Done;
-                }
-            }
-            return Parse::Incomplete;
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        bool bel = s[i] == '\a', st = s[i] == '\\' && s[i - 1] == '\x1b';
+        if (bel || st || i >= MaxString) {
+            used = i + 1;
+            if (kind == ']' && (bel || st))
+                TakePaletteAnswer(s.substr(2, i - 2 - (st ? 1 : 0)), d.answers.paletteAnswers);
+            return Parse::Done;
         }
-        if (n == 'O') {
-            for (std::size_t i = 2; i < s.size(); ++i) {
-                unsigned char b = static_cast<unsigned char>(s[i]);
-                if ((b >= '0' && b <= '9') || b == ';') continue;
-                used = i + 1;
-                SingleShift(d, s.substr(2, i - 2), static_cast<char>(b), out);
-                return Parse::Done;
-            }
-            return Parse::Incomplete;
-        }
-        if (n == ']') {  // the clipboard's answer: taken as it comes, it may be long
-            std::string_view after = s.substr(2);
-            if (after.size() < ClipboardAnswerStart.size() &&
-                ClipboardAnswerStart.starts_with(after))
-                return Parse::Incomplete;
-            if (after.starts_with(ClipboardAnswerStart)) {
-                used = 2 + ClipboardAnswerStart.size();
-                d.input.clipboardAnswerOpen = true;
-                d.input.clipboardBody.clear();
-                return Parse::Done;
-            }
-        }
-        if (n == 'P' || n == ']' || n == '_') {
-            // Strings (answers, graphics replies): up to ST or BEL; the palette's answers
-            // are kept, the rest dropped whole.
-            for (std::size_t i = 2; i < s.size(); ++i) {
-                bool bel = s[i] == '\a', st = s[i] == '\\' && s[i - 1] == '\x1b';
-                if (bel || st || i >= MaxString) {
-                    used = i + 1;
-                    if (n == ']' && (bel || st))
-                        TakePaletteAnswer(s.substr(2, i - 2 - (st ? 1 : 0)),
-                                          d.answers.paletteAnswers);
-                    return Parse::Done;
-                }
-            }
-            return Parse::Incomplete;
-        }
-        if (n == 0x1B) {  // ESC ESC: the first is the Esc key
+    }
+    return Parse::Incomplete;
+}
+
+// A sequence that begins with ESC.
+Parse EscapeAt(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
+    if (s.size() < 2) return Parse::Incomplete;
+    switch (s[1]) {
+        case '[':
+            return ControlSequenceAt(d, s, used, out);
+        case 'O':
+            return SingleShiftAt(d, s, used, out);
+        case 'P':
+        case ']':
+        case '_':
+            return StringAt(d, s, used);
+        case 0x1B:  // ESC ESC: the first is the Esc key
             EmitPlain(d, out, KeyEsc);
             return Parse::Done;
-        }
-        // ESC and a key: Alt with that key.
-        std::size_t rest = 0;
-        KeyOutput ignored;
-        d.muted = true;
-        Parse p = DecodeOne(d, s.substr(1), rest, ignored);
-        d.muted = false;
-        if (p == Parse::Incomplete) return p;
-        used = 1 + rest;
-        KeyEvent e;
-        e.mods = ModAlt;
-        Emit(d, out, e);
-        return Parse::Done;
+        default:
+            break;
     }
-    if (c == 0x7F || c == 0x08) {
-        EmitPlain(d, out, KeyBackspace);
-        return Parse::Done;
-    }
-    if (c == 0x0A) {
-        EmitPlain(d, out, KeyEnter);
-        return Parse::Done;
-    }
-    if (c == 0) return Parse::Done;  // Ctrl+Space: nothing the console knows
-    if (c < 0x80) {
-        EmitPlain(d, out, c);
-        return Parse::Done;
-    }
-    // UTF-8: wait for the whole character; a byte that starts none is taken as CP437.
+    // ESC and a key: Alt with that key.
+    std::size_t rest = 0;
+    KeyOutput ignored;
+    d.muted = true;
+    Parse p = DecodeOne(d, s.substr(1), rest, ignored);
+    d.muted = false;
+    if (p == Parse::Incomplete) return p;
+    used = 1 + rest;
+    KeyEvent e;
+    e.mods = ModAlt;
+    Emit(d, out, e);
+    return Parse::Done;
+}
+
+// A typed character: UTF-8 waits for the whole character; a byte that starts none is taken
+// as CP437.
+Parse CharacterAt(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
+    const unsigned char c = static_cast<unsigned char>(s[0]);
     std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
     if (len > 1 && s.size() < len) {
         bool continues = true;
@@ -627,6 +630,34 @@ Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput&
     used = dec.used;
     EmitCharacter(d, out, dec.cp, 0);
     return Parse::Done;
+}
+
+// Decodes the sequence at the start of s; sets used to the bytes it took.
+Parse DecodeOne(KeyDecoder& d, std::string_view s, std::size_t& used, KeyOutput& out) {
+    unsigned char c = static_cast<unsigned char>(s[0]);
+    used = 1;
+    if (d.input.skipReportTail) {
+        if ((c >= '0' && c <= '9') || c == ';') return Parse::Done;
+        d.input.skipReportTail = false;
+        if (c == 'M' || c == 'm') return Parse::Done;
+    }
+    if (d.input.clipboardAnswerOpen)
+        if (std::optional<Parse> p = ClipboardAnswerPart(d, s, used)) return *p;
+    if (c == 0x1B) return EscapeAt(d, s, used, out);
+    if (c == 0x7F || c == 0x08) {
+        EmitPlain(d, out, KeyBackspace);
+        return Parse::Done;
+    }
+    if (c == 0x0A) {
+        EmitPlain(d, out, KeyEnter);
+        return Parse::Done;
+    }
+    if (c == 0) return Parse::Done;  // Ctrl+Space: nothing the console knows
+    if (c < 0x80) {
+        EmitPlain(d, out, c);
+        return Parse::Done;
+    }
+    return CharacterAt(d, s, used, out);
 }
 
 constexpr std::string_view PasteEnd = "\x1b[201~";
