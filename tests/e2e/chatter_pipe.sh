@@ -101,6 +101,8 @@ printf '' | "$BIN" >/dev/null || report "exit code $? for an empty input"
 
 # Lines are answered as they come, not when the input ends.
 coproc CHAT { "$BIN"; }
+# bash unsets CHAT_PID as soon as it reaps the ended coprocess: keep the number.
+chat_pid=$CHAT_PID
 if read -r -t 5 greeting <&"${CHAT[0]}" && echo "NEIN" >&"${CHAT[1]}" &&
     read -r -t 5 reply <&"${CHAT[0]}"; then
     in_list "$reply" "${NO[@]}" || report "reply while the input stays open: '$reply'"
@@ -108,6 +110,6 @@ else
     report "no reply while the input stays open"
 fi
 echo "ENDE" >&"${CHAT[1]}"
-wait "$CHAT_PID" || report "exit code $? after ENDE on an open pipe"
+wait "$chat_pid" || report "exit code $? after ENDE on an open pipe"
 
 finish "chatter over a pipe: all lines as allowed"
