@@ -1,5 +1,7 @@
 #include "platform/Backend.h"
 
+#include <utility>
+
 #include "platform/KeyQueue.h"
 #include "platform/Timer.h"
 
@@ -41,9 +43,14 @@ std::unique_ptr<Backend>& BackendSlot() {
 }  // namespace
 
 void InstallBackend(std::unique_ptr<Backend> backend) {
-    BackendSlot() = std::move(backend);
+    ReplaceBackend(std::move(backend));
+}
+
+std::unique_ptr<Backend> ReplaceBackend(std::unique_ptr<Backend> backend) {
+    std::unique_ptr<Backend> previous = std::exchange(BackendSlot(), std::move(backend));
     SetTicksDrivenByBackend(!BackendSlot() || BackendSlot()->DrivesTimerTicks());
     ClearKeyQueue();
+    return previous;
 }
 
 Backend& CurrentBackend() {

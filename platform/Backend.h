@@ -105,5 +105,8 @@ class Backend {
 // The backend in use. InstallBackend(nullptr), or none installed, falls back to a silent
 // screen with no input on a virtual clock.
 void InstallBackend(std::unique_ptr<Backend> backend);
+// Installs backend and hands back the one it replaces, still open (a show played for an
+// export runs on a headless backend of its own while the window waits).
+std::unique_ptr<Backend> ReplaceBackend(std::unique_ptr<Backend> backend);
 Backend& CurrentBackend();
 void ShutdownBackend();

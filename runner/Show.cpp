@@ -1,6 +1,7 @@
 #include "runner/Show.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
@@ -14,8 +15,10 @@
 
 namespace {
 
-void (*EndProgramHook)() = nullptr;
+EndProgramProcedure EndProgramHook = nullptr;
 KioskRules kiosk;
+ShowStepHook StepHook = nullptr;
+bool StopRequested = false;
 
 // The hub's way to end the program (its closing questions), given at start-up.
 void RunEndProgramHook() {
@@ -65,6 +68,7 @@ bool StepToPage(ShowState& s) {
         ShowEnded("Die in den Sprungdaten angebene Seite ist nicht vorhanden!", "Ablauf beendet!");
         return false;
     }
+    if (StepHook && !StepHook(static_cast<int>(s.Target))) return false;
     State.CurrentPage = static_cast<Byte>(s.Target);
     ShowPage(State.CurrentPage);
     AnnounceShowPage(State.CurrentPage);
@@ -140,6 +144,7 @@ void RunShow(int startPage) {
     ShowState s;
     SetCursorShape(CursorShape::Hidden);
     s.Target = static_cast<JumpTarget>(startPage);
+    StopRequested = false;
     bool byTimer = false;             // the page was reached because a timer ran out ...
     std::uint64_t timerRanOutAt = 0;  // ... at this moment
     for (;;) {
@@ -178,6 +183,10 @@ void RunShow(int startPage) {
         // Sleeps until a key or the timer; when both are there, the timer decides.
         for (;;) {
             WaitForInput(deadline);
+            if (StopRequested) {
+                SetMelody("");
+                return;
+            }
             if (deadline != NoDeadline && ClockMs() >= deadline) {
                 if (idles) {
                     s.Target = 1;
@@ -199,11 +208,19 @@ void RunShow(int startPage) {
     }
 }
 
-void InitShow(void (*endProgram)()) {
-    EndProgramHook = endProgram;
+EndProgramProcedure InitShow(EndProgramProcedure endProgram) {
     kiosk = KioskRules{};
+    return std::exchange(EndProgramHook, endProgram);
 }
 
 void SetKioskRules(const KioskRules& rules) {
     kiosk = rules;
+}
+
+void SetShowStepHook(ShowStepHook hook) {
+    StepHook = hook;
+}
+
+void StopShow() {
+    StopRequested = true;
 }

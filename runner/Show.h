@@ -34,5 +34,14 @@ void SetKioskRules(const KioskRules& rules);
 // The end of the program belongs to the hub above the runner: a show that must end the
 // program (a jump to page 0 in a show from the command line, a request from outside) calls
 // the procedure installed here, which returns when the user declines. Until one is
-// installed, such a show just stops.
-void InitShow(void (*endProgram)());
+// installed, such a show just stops. Gives the procedure installed before.
+using EndProgramProcedure = void (*)();
+EndProgramProcedure InitShow(EndProgramProcedure endProgram);
+
+// A show that nobody watches (an export that plays it) is driven from outside: the hook is
+// told of every page the show steps to, before that page is shown, and ends the show there
+// when it gives false. nullptr: none.
+using ShowStepHook = bool (*)(int page);
+void SetShowStepHook(ShowStepHook hook);
+// Ends the running show at its next wait, without a message; its melody stops.
+void StopShow();

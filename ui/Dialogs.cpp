@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t MaxMessageLength = 76;
 
 bool toStderr = false;
+std::vector<std::string>* collected = nullptr;
 int declined = 0;
 unsigned closeAfterMs = 0;
 constexpr int MaxFieldAndPrompt = 73;
@@ -56,16 +57,23 @@ int DeclinedQuestions() {
     return declined;
 }
 
+void CollectMessages(std::vector<std::string>* into) {
+    collected = into;
+}
+
 namespace {
 
 bool MessageBox(bool question, std::string_view message, std::string_view leftHint,
                 std::string_view rightHint) {
-    if (toStderr) {
-        std::string line = "presenter: " + cp437::ToUtf8(message);
-        if (!question && !leftHint.empty())
-            line += " " + cp437::ToUtf8(leftHint);  // the second line of the message
-        std::fprintf(stderr, "%s\n", line.c_str());
+    if (toStderr || collected) {
+        std::string line(message);
+        if (!question && !leftHint.empty()) line += " " + std::string(leftHint);  // a second line
         if (question) ++declined;
+        if (collected) {
+            collected->push_back(line);
+        } else {
+            std::fprintf(stderr, "presenter: %s\n", cp437::ToUtf8(line).c_str());
+        }
         return false;
     }
     // A box wider than the screen would write outside it: a longer message is cut.
@@ -97,7 +105,7 @@ void Notice(std::string_view message, std::string_view secondLine, std::string_v
 }
 
 bool InputBox(std::string_view title, std::string_view prompt, int maxLength, CountedString& text) {
-    if (toStderr) {
+    if (toStderr || collected) {
         ++declined;  // no one to ask
         return false;
     }

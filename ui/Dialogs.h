@@ -2,7 +2,9 @@
 // left and the right; and a one-line text field.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Cp437.h"
 #include "platform/Types.h"
@@ -30,6 +32,10 @@ void CloseMessagesAfter(unsigned ms);
 // count of questions so answered tells a caller that its command did not go through.
 void SendMessagesToStderr(bool on);
 int DeclinedQuestions();
+// While a show plays for an export, no box is shown: each message is kept in `into` instead
+// (CP437, its second line after a blank, as stderr would get it), and a question is answered
+// as with Esc. nullptr ends that.
+void CollectMessages(std::vector<std::string>* into);
 
 // Edits text in a field of maxLength positions; true on Enter (text edited), false on Esc
 // (text as given). Either way text comes back without leading and trailing blanks.
