@@ -46,8 +46,9 @@ install(CODE "
 
 install(TARGETS presenter chatter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules that presenter opens when it needs them (the window, the speaker, the
-# terminal's pictures), where it looks for them from its own folder.
-install(TARGETS presenter-window presenter-sound presenter-pictures
+# terminal's pictures, the encoders of the exports that play), where it looks for them from
+# its own folder.
+install(TARGETS presenter-window presenter-sound presenter-pictures presenter-media
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/presenter)
 install(FILES ${CMAKE_SOURCE_DIR}/demo/presenter.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

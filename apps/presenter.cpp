@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         case StartMode::Import:
             return ImportArtFile(file, output);
         case StartMode::Export:
-            return ExportProject(file, output, line.Page, !line.NoLinks);
+            return ExportProject(file, output, line.Page, line.Export, !line.NoLinks);
         case StartMode::Show:
         case StartMode::Edit:
             break;

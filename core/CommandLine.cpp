@@ -11,12 +11,20 @@
 #include "platform/Dos.h"
 #include "project/Export.h"
 #include "project/HtmlExport.h"
+#include "project/ShowExport.h"
+#include "project/ShowRecording.h"
 #include "state/ProgramState.h"
 
 namespace {
 
-constexpr std::string_view Options[] = {"--help",   "--version", "--edit", "--page",    "--import",
-                                        "--export", "--kiosk",   "--idle", "--no-links"};
+constexpr std::string_view Options[] = {
+    "--help",  "--version", "--edit",     "--page", "--import", "--export",        "--kiosk",
+    "--idle",  "--no-links", "--keys",    "--wait", "--max-seconds", "--pages-per-sheet"};
+// The options of the exports that play, and of the PDF.
+constexpr std::string_view PlayOptions[] = {"--keys", "--wait", "--max-seconds"};
+constexpr std::string_view SheetOption = "--pages-per-sheet";
+constexpr std::uint64_t LongestMs = 24 * 3600 * 1000;
+constexpr int MostPagesPerSheet = 16;
 
 // The edit distance of two short words (a typed option and a known one).
 std::size_t Distance(std::string_view a, std::string_view b) {
@@ -51,6 +59,7 @@ struct Parser {
     std::vector<std::string> files;  // the arguments that are no options
     bool pageGiven = false;
     bool idleGiven = false;
+    std::vector<std::string> exportOptions;  // given: --keys, --wait, ... (for the checks)
 
     bool Refuse(const std::string& why) {
         result = CommandLine{};
@@ -100,6 +109,74 @@ struct Parser {
         return true;
     }
 
+    // A number of seconds above 0 (a decimal fraction allowed), in milliseconds.
+    bool Seconds(const std::string& name, std::string_view text, std::uint64_t& ms) {
+        // Digits, a point and more digits, counted in milliseconds (the rest rounded).
+        std::uint64_t whole = 0, fraction = 0, scale = 1000;
+        std::size_t i = 0, digits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && whole <= LongestMs;
+             ++i, ++digits)
+            whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (i < text.size() && text[i] == '.') {
+            for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+                if (scale > 1) {
+                    scale /= 10;
+                    fraction += static_cast<std::uint64_t>(text[i] - '0') * scale;
+                } else if (scale == 1 && text[i] >= '5') {
+                    ++fraction;  // the first digit below a millisecond rounds
+                    scale = 0;
+                } else {
+                    scale = 0;
+                }
+            }
+        }
+        ms = whole * 1000 + fraction;
+        if (i != text.size() || digits == 0 || ms == 0 || whole > LongestMs / 1000)
+            return Refuse(name + " " + std::string(text) + ": keine Zahl von Sekunden über 0 (bis " +
+                          std::to_string(LongestMs / 1000) + ")");
+        return true;
+    }
+
+    // The export's own options, each once.
+    bool ExportOption(const std::string& name, const std::string& value) {
+        if (std::find(exportOptions.begin(), exportOptions.end(), name) != exportOptions.end())
+            return Refuse(name + " ist zweimal angegeben");
+        exportOptions.push_back(name);
+        if (name == "--keys") {
+            result.Export.KeysGiven = true;
+            result.Export.Keys.clear();
+            for (char c : value) {
+                if (c == ' ') continue;
+                if (!IsKeyPathCharacter(c))
+                    return Refuse("--keys: unbekannte Taste " + std::string(1, c) +
+                                  " (Tasten wie in den Sprungdaten: A-Z 0-9 ! _ > <)");
+                result.Export.Keys += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+            }
+            return true;
+        }
+        if (name == "--wait") return Seconds(name, value, result.Export.WaitMs);
+        if (name == "--max-seconds") return Seconds(name, value, result.Export.MaxMs);
+        if (!Number(value, MostPagesPerSheet, result.Export.PagesPerSheet))
+            return Refuse(name + " " + value + ": keine Zahl von 1 bis " +
+                          std::to_string(MostPagesPerSheet));
+        return true;
+    }
+
+    // The export's options only with an export of a format they mean something for.
+    bool ExportOptionsFit() {
+        for (const std::string& name : exportOptions) {
+            if (result.Mode != StartMode::Export) return Refuse(name + " gilt nur für --export");
+            const bool play = std::find(std::begin(PlayOptions), std::end(PlayOptions), name) !=
+                              std::end(PlayOptions);
+            const CountedString out = result.Output;
+            if (play && !ShowExportPlays(out))
+                return Refuse(name + " gilt nur für einen Ablauf als .gif .webp .cast .mp4 .webm");
+            if (name == SheetOption && !(IsShowExportName(out) && !ShowExportPlays(out)))
+                return Refuse(name + " gilt nur für .pdf");
+        }
+        return true;
+    }
+
     // One option; false when the command line is refused or the parsing is done (help).
     bool Option(const std::string& arg) {
         std::string name = arg;
@@ -108,8 +185,10 @@ struct Parser {
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const bool takesValue = name == "--edit" || name == "--page" || name == "--import" ||
-                                name == "--export" || name == "--idle";
+        const bool exportOption = name == "--keys" || name == "--wait" || name == "--max-seconds" ||
+                                  name == SheetOption;
+        const bool takesValue = exportOption || name == "--edit" || name == "--page" ||
+                                name == "--import" || name == "--export" || name == "--idle";
         if (inlineValue && !takesValue) {
             if (name == "--help" || name == "--version" || name == "--kiosk" ||
                 name == "--no-links")
@@ -139,11 +218,14 @@ struct Parser {
             Value(name == "--page"     ? "--page braucht eine Seitennummer"
                   : name == "--idle"   ? "--idle braucht eine Sekundenzahl"
                   : name == "--import" ? "--import braucht zwei Dateinamen: GRAFIK ZIEL.ZOK"
+                  : name == "--keys"   ? "--keys braucht Tasten, etwa \"_ 4 ! >\""
+                  : exportOption       ? name + " braucht eine Zahl"
                                        : name + " braucht einen Dateinamen",
                   inlineValue);
         if (!value) return false;
         if (name == "--page") return Page(*value);
         if (name == "--idle") return Idle(*value);
+        if (exportOption) return ExportOption(name, *value);
         if (value->empty()) return Refuse(name + " braucht einen Dateinamen");
         if (name == "--edit") {
             if (!SetMode(StartMode::Edit, name)) return false;
@@ -221,7 +303,7 @@ struct Parser {
                 return result;
             }
         }
-        Files();
+        if (Files()) ExportOptionsFit();
         return result;
     }
 };
@@ -307,10 +389,22 @@ std::string UsageText() {
                           CommandLineExportExtensions() +
                           "); ohne --page jede Seite in eine Datei: ZIEL mit -001, -002, ... "
                           "vor der Endung; mit --page N genau ZIEL; ZIEL.html: der ganze "
-                          "Ablauf als eine HTML-Datei für den Browser") +
+                          "Ablauf als eine HTML-Datei für den Browser; ZIEL.gif .webp .cast "
+                          ".mp4 .webm: der Ablauf, wie er ab Seite 1 (mit --page ab Seite N) "
+                          "abläuft, als Animation, Aufnahme für Terminal-Abspieler oder Video "
+                          "mit der Melodie; ZIEL.pdf: die Seiten (mit --page nur Seite N) mit "
+                          "ihrem Text") +
            OptionText("--no-links",
                       "mit --export ZIEL.html: die Adresse nennt keine Seite (#page=N) und "
                       "startet auf keiner (für Kiosks)") +
+           OptionText("--keys \"TASTEN\"",
+                      "die Tasten für die Seiten, die im Ablauf auf eine Taste warten, in der "
+                      "Schreibweise der Sprungdaten (\"_ 4 ! >\"); ohne --keys je der erste "
+                      "Tasteneintrag der Seite") +
+           OptionText("--wait SEKUNDEN", "so lange steht eine solche Seite vor ihrer Taste (3)") +
+           OptionText("--max-seconds SEKUNDEN", "längstens so viel vom Ablauf (300)") +
+           OptionText("--pages-per-sheet N",
+                      "für Handzettel: N Seiten auf jedem A4-Blatt der PDF-Datei") +
            OptionText("-h, --help", "diese Hilfe") + OptionText("--version", "Name und Version") +
            OptionText("--", "Ende der Optionen (ein Projekt namens -x: presenter -- -x)") +
            "\n"

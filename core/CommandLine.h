@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandLineTasks.h"
+
 enum class StartMode {
     Show,     // the project as a show, or the editor with a new project when none is named
     Edit,     // a project or an art file in the editor
@@ -25,7 +27,8 @@ struct CommandLine {
     bool Kiosk = false;   // --kiosk: the show for visitors (never the editor, no key ends it)
     int IdleSeconds = 0;  // --idle S with --kiosk: a page without timer waits S seconds; 0: none
     bool NoLinks = false;  // --no-links: an HTML show whose address names no page
-    std::string Error;    // Refused: one line for stderr that names the fault (UTF-8)
+    ExportRequest Export;  // --keys, --wait, --max-seconds, --pages-per-sheet
+    std::string Error;     // Refused: one line for stderr that names the fault (UTF-8)
 };
 
 // The arguments after the program's name, as the system gives them (UTF-8).

@@ -1,5 +1,7 @@
 #include "core/CommandLineTasks.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "project/HtmlExport.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectFileNames.h"
+#include "project/ShowExport.h"
 #include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 
@@ -40,12 +43,13 @@ int ExportHtml(const CountedString& project, const CountedString& output, bool l
 }  // namespace
 
 bool IsCommandLineExportName(const CountedString& name) {
-    return IsHtmlName(name) || FindExportFormat(name) != nullptr;
+    return IsHtmlName(name) || FindExportFormat(name) != nullptr || IsShowExportName(name);
 }
 
 std::string CommandLineExportExtensions() {
     std::string list;
     for (const ExportFormat& f : ExportFormats()) list += std::string(f.Extension) + " ";
+    for (const std::string& e : ShowExportExtensions()) list += e + " ";
     return list + ".html";
 }
 
@@ -67,9 +71,30 @@ bool LoadNamedFile(const CountedString& file) {
     return loaded;
 }
 
-int ExportProject(const CountedString& project, const CountedString& output, int page, bool links) {
+int ExportProject(const CountedString& project, const CountedString& output, int page,
+                  const ExportRequest& request, bool links) {
     if (IsHtmlName(output)) return ExportHtml(project, output, links);
     if (!LoadForTask(project)) return TaskFailedExitCode;
+    if (IsShowExportName(output)) {
+        ShowExportOptions options;
+        options.Page = page;
+        options.PagesPerSheet = request.PagesPerSheet;
+        options.Play.StartPage = page == 0 ? 1 : page;
+        options.Play.KeyPathGiven = request.KeysGiven;
+        options.Play.KeyPath = request.Keys;
+        options.Play.WaitMs = request.WaitMs;
+        options.Play.MaxMs = request.MaxMs;
+        // How far it is, on a terminal only: one line written over and over, gone at the end.
+        bool told = false;
+        if (isatty(STDERR_FILENO))
+            options.Progress = [&told](const std::string& text) {
+                std::fprintf(stderr, "\r%s\x1b[K", text.c_str());
+                told = true;
+            };
+        const bool done = ExportShow(output, options);
+        if (told) std::fputs("\r\x1b[K", stderr);
+        return done && DeclinedQuestions() == 0 ? 0 : TaskFailedExitCode;
+    }
     if (!ExportPages(output, page) || DeclinedQuestions() > 0) return TaskFailedExitCode;
     return 0;
 }

@@ -4,6 +4,7 @@
 // task's result is the program's exit code (0 done, 1 failed, nothing written).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Types.h"
@@ -17,8 +18,9 @@ inline constexpr int TaskFailedExitCode = 1;
 bool LoadNamedFile(const CountedString& file);
 
 // True when `--export` knows the extension of the output's name: a page format of the
-// export table or .html (the whole show for the browser). The list of them, for the usage
-// and the refusal of any other: ".ans .bin .xb .png .html".
+// export table, a format of the show that plays or the PDF (project/ShowExport), or .html
+// (the whole show for the browser). The list of them, for the usage and the refusal of any
+// other: ".ans .bin .xb .png .gif .webp .cast .mp4 .webm .pdf .html".
 bool IsCommandLineExportName(const CountedString& name);
 std::string CommandLineExportExtensions();
 
@@ -29,6 +31,15 @@ std::string ImportOutputRefusal(const CountedString& art, const CountedString& o
 
 // Names in CP437, as typed.
 int ImportArtFile(const CountedString& art, const CountedString& project);
+// What --export takes besides the names and the page: for a show that plays (.gif .webp
+// .cast .mp4 .webm) --keys, --wait and --max-seconds, for a PDF --pages-per-sheet.
+struct ExportRequest {
+    bool KeysGiven = false;
+    std::string Keys;  // the key characters, blanks taken out
+    std::uint64_t WaitMs = 3000;
+    std::uint64_t MaxMs = 300'000;
+    int PagesPerSheet = 0;
+};
 // links: an HTML show's address names its page (off with --no-links).
 int ExportProject(const CountedString& project, const CountedString& output, int page,
-                  bool links = true);
+                  const ExportRequest& request, bool links = true);

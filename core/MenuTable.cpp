@@ -9,7 +9,7 @@
 #include "editor/CharPicker.h"
 #include "editor/ColourPalette.h"
 #include "editor/Typing.h"
-#include "project/Export.h"
+#include "project/ExportDialog.h"
 #include "project/PictureLoad.h"
 #include "project/ProjectFile.h"
 #include "project/TextImport.h"

@@ -31,6 +31,3 @@ CountedString NumberedName(const CountedString& name, int page);
 // The SAUCE title of art files is the project's name. False after a message.
 bool ExportPages(const CountedString& name, int page);
 
-// The menu command: the name (its extension the format) and the choice between the current
-// page and all pages, asked in two dialogs; the current page is stored first.
-void ExportDialog();

@@ -58,7 +58,9 @@ case $verb in
             fi
         done < <(find "$stage$prefix" \( -type f -o -type l \) -print0)
         # The folders that are ours alone.
-        rmdir "$root/share/presenter/web" "$root/share/presenter" 2>/dev/null || true
+        libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+        rmdir "$root/share/presenter/web" "$root/share/presenter" "$root/${libdir:-lib}/presenter" \
+            2>/dev/null || true
         refresh_databases
         echo "$removed files removed from $root"
         ;;

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "platform/SpeakerDevice.h"
-#include "platform/sound/SquareWave.h"
+#include "platform/SquareWave.h"
 
 class Speaker : public SpeakerDevice {
   public:

@@ -29,6 +29,12 @@ add_compile_options(-Oz -flto)
 add_library(web_platform STATIC ${WEB_PLATFORM_SOURCES} ${WEB_RASTER_SOURCES} ${WEB_BACKEND_SOURCES})
 add_library(web_parts STATIC ${WEB_PARTS_SOURCES})
 target_link_libraries(web_parts PUBLIC web_platform)
+# The JSON library is headers only: the system's, seen through a folder that holds nothing
+# else of /usr/include.
+set(WEB_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${WEB_JSON_INCLUDE})
+file(CREATE_LINK /usr/include/nlohmann ${WEB_JSON_INCLUDE}/nlohmann SYMBOLIC)
+target_include_directories(web_parts SYSTEM PRIVATE ${WEB_JSON_INCLUDE})
 add_library(web_chatter STATIC ${WEB_CHATTER_SOURCES})
 target_link_libraries(web_chatter PUBLIC web_platform)
 

@@ -72,9 +72,9 @@ TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
         {{"--import"}, "--import braucht zwei Dateinamen"},
         {{"--export", "x.png"}, "--export braucht ein Projekt"},
         // The output's extension chooses the format: any other is a wrong command line.
-        {{"--export", "x.gif", "a.ZOK"},
-         "--export x.gif: unbekanntes Format .gif, bekannt sind .ans .bin .xb .png"},
-        {{"--export", "x.gif", "a.ZOK"}, " .html"},
+        {{"--export", "x.tif", "a.ZOK"},
+         "--export x.tif: unbekanntes Format .tif, bekannt sind .ans .bin .xb .png .gif .webp "
+         ".cast .mp4 .webm .pdf .html"},
         {{"--export", "x", "a.ZOK"}, "--export x: der Name braucht eine Endung, bekannt sind"},
         {{"--export=Ordner.d/x", "a.ZOK"}, "der Name braucht eine Endung"},
         {{"a.ZOK", "b.ZOK"}, "überzähliges Argument b.ZOK"},
@@ -106,6 +106,24 @@ TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
         {{"--no-links", "a.ZOK"}, "--no-links gilt nur für --export ZIEL.html"},
         {{"--export", "s.png", "--no-links", "a.ZOK"}, "--no-links gilt nur für --export"},
         {{"--export", "s.html", "--no-links=ja", "a.ZOK"}, "--no-links nimmt keinen Wert"},
+        // The options of the exports that play and of the PDF.
+        {{"--export", "s.gif", "--keys", "1 ? !", "V.ZOK"}, "--keys: unbekannte Taste ?"},
+        {{"--export", "s.gif", "--keys", "*", "V.ZOK"}, "--keys: unbekannte Taste *"},
+        {{"--export", "s.gif", "--keys", "ä", "V.ZOK"}, "--keys: unbekannte Taste"},
+        {{"--export", "s.gif", "--max-seconds", "0", "V.ZOK"}, "--max-seconds 0: keine Zahl von Sekunden über 0"},
+        {{"--export", "s.gif", "--max-seconds=0.0001", "V.ZOK"}, "--max-seconds 0.0001: keine Zahl"},
+        {{"--export", "s.gif", "--wait", "-1", "V.ZOK"}, "--wait -1: keine Zahl"},
+        {{"--export", "s.gif", "--wait", "--keys", "1", "V.ZOK"}, "--wait braucht eine Zahl"},
+        {{"--export", "s.gif", "--wait", "3s", "V.ZOK"}, "--wait 3s: keine Zahl"},
+        {{"--export", "s.gif", "--wait", ".", "V.ZOK"}, "--wait .: keine Zahl"},
+        {{"--export", "s.gif", "--wait", "86401", "V.ZOK"}, "--wait 86401: keine Zahl"},
+        {{"--export", "s.gif", "--keys", "1", "--keys", "2", "V.ZOK"}, "--keys ist zweimal angegeben"},
+        {{"--export", "s.png", "--keys", "1", "V.ZOK"}, "--keys gilt nur für einen Ablauf"},
+        {{"--export", "s.pdf", "--wait", "1", "V.ZOK"}, "--wait gilt nur für einen Ablauf"},
+        {{"--keys", "1", "V.ZOK"}, "--keys gilt nur für --export"},
+        {{"--export", "s.gif", "--pages-per-sheet", "4", "V.ZOK"}, "--pages-per-sheet gilt nur für .pdf"},
+        {{"--export", "s.pdf", "--pages-per-sheet", "0", "V.ZOK"}, "--pages-per-sheet 0: keine Zahl von 1 bis 16"},
+        {{"--export", "s.pdf", "--pages-per-sheet", "17", "V.ZOK"}, "--pages-per-sheet 17: keine Zahl"},
     };
     for (const Refusal& c : cases) {
         std::string shown;
@@ -151,12 +169,38 @@ TEST(CommandLine, KioskRunsTheShowForVisitorsWithAnIdleTime) {
     EXPECT_FALSE(ParseCommandLine({"V.ZOK"}).Kiosk);
 }
 
+TEST(CommandLine, TheExportsThatPlayTakeTheirKeyPathAndTimes) {
+    CommandLine line = ParseCommandLine(
+        {"--export", "s.GIF", "--keys", "_ 4 ! > < a", "--wait=1.5", "--max-seconds", "60", "V.ZOK"});
+    EXPECT_EQ(line.Mode, StartMode::Export) << line.Error;
+    EXPECT_TRUE(line.Export.KeysGiven);
+    EXPECT_EQ(line.Export.Keys, "_4!><A");
+    EXPECT_EQ(line.Export.WaitMs, 1500u);
+    EXPECT_EQ(line.Export.MaxMs, 60'000u);
+    // Without them: the page's first key entry after 3 s, at most 300 s; an empty path ends
+    // at the first page that waits for a key.
+    line = ParseCommandLine({"--export", "s.webm", "V.ZOK"});
+    EXPECT_FALSE(line.Export.KeysGiven);
+    EXPECT_EQ(line.Export.WaitMs, 3000u);
+    EXPECT_EQ(line.Export.MaxMs, 300'000u);
+    line = ParseCommandLine({"--export", "s.cast", "--keys", "", "--wait", "0.0005", "V.ZOK"});
+    EXPECT_TRUE(line.Export.KeysGiven);
+    EXPECT_EQ(line.Export.Keys, "");
+    EXPECT_EQ(line.Export.WaitMs, 1u);  // rounded to the millisecond
+    line = ParseCommandLine({"--export", "h.pdf", "--pages-per-sheet", "6", "--page", "2", "V.ZOK"});
+    EXPECT_EQ(line.Mode, StartMode::Export) << line.Error;
+    EXPECT_EQ(line.Export.PagesPerSheet, 6);
+    EXPECT_EQ(line.Page, 2);
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndVersionTheOneVersion) {
     const std::string usage = UsageText();
-    for (const char* option : {"--edit", "--page", "--import", "--export", "--help", "-h",
-                               "--version", ".png", "-001", "--kiosk", "--idle", "--no-links"})
+    for (const char* option :
+         {"--edit", "--page", "--import", "--export", "--help", "-h", "--version", ".png", "-001",
+          "--kiosk", "--idle", "--no-links", "--keys", "--wait", "--max-seconds",
+          "--pages-per-sheet", ".gif", ".webm", ".pdf"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
-    EXPECT_NE(usage.find(".png .html"), std::string::npos);
+    EXPECT_NE(usage.find(".png .gif .webp .cast .mp4 .webm .pdf .html"), std::string::npos);
     // Every line fits a terminal of 80 columns (UTF-8: a column per character).
     std::size_t column = 0;
     for (char c : usage) {

@@ -76,7 +76,7 @@ printf '\033[1;31mEine Seite\r\n' >eine.ans
 fixtures=(nowrite ordner.ZOK text.txt halb.ZOK gross.ans eine.ans)
 player=0
 [ -f "$build/web/presenter.html" ] && player=1
-for args in "2|x.gif|$demo|--export x.gif: unbekanntes Format .gif, bekannt sind .ans .bin .xb .png .html" \
+for args in "2|x.tif|$demo|--export x.tif: unbekanntes Format .tif, bekannt sind .ans .bin .xb .png .gif .webp .cast .mp4 .webm .pdf .html" \
             "2|x|$demo|--export x: der Name braucht eine Endung" \
             "1|x.png|fehlt.ZOK|Projekt: fehlt.ZOK nicht gefunden." \
             "1|x.png|ordner.ZOK|Projekt: ordner.ZOK ist ein Ordner." \

@@ -16,7 +16,7 @@
 #include "platform/Dos.h"
 #include "platform/InputEvents.h"
 #include "platform/KeyQueue.h"
-#include "platform/sound/SquareWave.h"
+#include "platform/SquareWave.h"
 #include "platform/window/MakeWindowBackend.h"
 #include "platform/window/WindowBackend.h"
 

@@ -12,6 +12,7 @@
 #include "platform/Cp437.h"
 #include "platform/raster/VgaRaster.h"
 #include "project/Export.h"
+#include "project/ExportDialog.h"
 #include "runner/Bmp.h"
 #include "state/ProgramState.h"
 #include "tests/project/ProjectFixture.h"
@@ -174,8 +175,11 @@ TEST_F(ExportTest, AFailureSaysWhyAndLeavesNoFileAndEarlierFilesAsTheyWere) {
         {"Bild.png", 0, "FEHLT.BMP", "Grafikdatei: FEHLT.BMP nicht gefunden!"},
         {"Bild.png", 0, "KAPUTT.BMP",
          "Diese BMP-Grafikdatei ist defekt oder liegt im falschen Format vor! (nur 640x480"},
-        {"Bild.gif", 0, nullptr, "Unbekanntes Format .gif, bekannt sind: .ans .bin .xb .png"},
-        {"Bild", 1, nullptr, "Der Dateiname braucht eine Endung: .ans .bin .xb .png"},
+        {"Bild.tif", 0, nullptr,
+         "Unbekanntes Format .tif, bekannt sind: .ans .bin .xb .png .gif .webp .cast .mp4 .webm "
+         ".pdf"},
+        {"Bild", 1, nullptr,
+         "Der Dateiname braucht eine Endung: .ans .bin .xb .png .gif .webp .cast .mp4 .webm .pdf"},
         {"Bild.png", 4, nullptr, "Seite 4 gibt es nicht: das Projekt hat 3 Seiten."},
         {"fehlt/Bild.png", 1, nullptr,
          "Kann nicht geschrieben werden (Ordner nicht gefunden): fehlt/Bild.png"},

@@ -1,5 +1,6 @@
-// The speaker: a square wave at 1193181 / divisor Hz. The divisor is set from the program
-// and from the timer tick; the audio callback reads it, so it is atomic.
+// The speaker's sound, for the speaker itself and for the melody of an exported video: a
+// square wave at 1193181 / divisor Hz. The divisor is set from the program and from the
+// timer tick; the audio callback reads it, so it is atomic.
 #pragma once
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/sound/SquareWave.h"
+#include "platform/SquareWave.h"
 
 void FillSquareWave(SquareWave& wave, std::int16_t* samples, int count) {
     for (int i = 0; i < count; ++i) {

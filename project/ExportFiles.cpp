@@ -1,0 +1,85 @@
+#include "project/ExportFiles.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "platform/FileReplacement.h"
+#include "platform/raster/ConsoleFont.h"
+#include "platform/raster/VgaRaster.h"
+#include "project/ProjectFileNames.h"
+#include "runner/Bmp.h"
+#include "runner/PageCommands.h"
+#include "state/ProgramState.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
+
+ScreenImage ScreenOf(const PageRecord& page) {
+    ScreenImage screen;
+    std::memcpy(screen.data(), page.Screen(), screen.size());
+    return screen;
+}
+
+}  // namespace
+
+const ConsoleFont* ExportFont() {
+    static std::unique_ptr<ConsoleFont> font;
+    if (font) return font.get();
+    auto loaded = std::make_unique<ConsoleFont>();
+    std::string message;
+    if (!FindConsoleFont(*loaded, message)) {
+        Notice(cp437::FromUtf8(message));
+        return nullptr;
+    }
+    font = std::move(loaded);
+    return font.get();
+}
+
+bool DrawPage(const PageRecord& page, PagePixels& out) {
+    CountedString picture;
+    if (FindPageCommandIn(page.Screen(), picture) == PictureCommand) {
+        auto frame = std::make_unique<GraphicsState>();
+        int colours = 0;
+        BmpRead read = ReadBmp(PageCommandFile(picture), *frame, colours);
+        if (read == BmpRead::Refused) return false;  // it has said why
+        if (read == BmpRead::Incomplete) {
+            Notice("Grafikdatei unvollständig!"_cp);
+            return false;
+        }
+        out.Width = GraphicsWidth;
+        out.Height = GraphicsHeight;
+        out.Picture = true;
+        out.Pixels.resize(static_cast<std::size_t>(out.Width) * out.Height);
+        DrawGraphicsFrame(*frame, out.Pixels.data());
+        return true;
+    }
+    const ConsoleFont* font = ExportFont();
+    if (!font) return false;
+    out.Width = TextWidth;
+    out.Height = TextHeight;
+    out.Picture = false;
+    out.Pixels.resize(static_cast<std::size_t>(out.Width) * out.Height);
+    const TextCursor noCursor{1, 1, 1, 0, false};  // start above end: hidden
+    DrawTextFrame(ScreenOf(page), *font, true, noCursor, out.Pixels.data());
+    return true;
+}
+
+void CannotWrite(const CountedString& name, int io) {
+    const std::string before = "Kann nicht geschrieben werden (" + WriteFailureReason(io) + "): ";
+    Notice(before + ShortenFront(name, MessageRoom - before.size()));
+}
+
+bool WriteExportFile(const CountedString& name, const std::vector<Byte>& bytes) {
+    FileReplacement file;
+    if (!file.Begin(name) || !file.Write(0, bytes.data(), bytes.size()) || !file.Commit("")) {
+        CannotWrite(name, IoResult());
+        return false;
+    }
+    AnnounceSavedFile(name);
+    return true;
+}

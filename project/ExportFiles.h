@@ -1,0 +1,31 @@
+// What every export shares: the console font, a page drawn as the show shows it, and the
+// one way an exported file is written.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Types.h"
+
+struct ConsoleFont;
+struct PageRecord;
+
+// The console font of every exported picture (read once; the window draws with the same
+// one); nullptr after a message when there is none.
+const ConsoleFont* ExportFont();
+
+// A page as the show shows it, in pixels (0xAARRGGBB): a picture page its 640x480 picture,
+// every other page its text at 720x400 as the window draws it (blinking text visible, no
+// cursor). False after a message when the picture cannot be read.
+struct PagePixels {
+    int Width = 0, Height = 0;
+    bool Picture = false;
+    std::vector<std::uint32_t> Pixels;
+};
+bool DrawPage(const PageRecord& page, PagePixels& out);
+
+// Writes bytes as the whole file `name`: beside it first, then in its place, or not at all
+// (false after a message). A browser offers it as a download.
+bool WriteExportFile(const CountedString& name, const std::vector<Byte>& bytes);
+// The message for a file that cannot be written, from the I/O result of the failed step.
+void CannotWrite(const CountedString& name, int io);
