@@ -9,9 +9,12 @@
 set -euo pipefail
 
 # Building and running: the compiler, CMake, the libraries the programs link, and the
-# window's font (Terminus in its code page 437 form).
+# window's font (Terminus in its code page 437 form). The exports that play and the PDF
+# take giflib, libwebp, the ffmpeg libraries and cairo (the media module) and the JSON
+# library (headers only).
 build=(build-essential cmake pkg-config libsdl2-dev libvterm-dev libchafa-dev zlib1g-dev
-       libpng-dev xfonts-terminus-dos)
+       libpng-dev xfonts-terminus-dos libgif-dev libwebp-dev libavformat-dev libavcodec-dev
+       libavutil-dev libswscale-dev libcairo2-dev nlohmann-json3-dev)
 
 # The tests: GoogleTest and Google Benchmark; file; tmux, the X display and its tools (xclip for
 # its clipboard), real terminals and a peer art renderer for the end-to-end tests; the
@@ -20,11 +23,13 @@ build=(build-essential cmake pkg-config libsdl2-dev libvterm-dev libchafa-dev zl
 # Firefox ESR for the browser tests; OpenSSH's server and client for the kiosk's viewers over
 # SSH, systemd's analyser for its example units, the Wayland kiosk compositor cage with
 # XWayland and grim for the window there; the terminal presentation programs mdp, tpp and
-# patat, beside which viewer_bench measures a viewer.
+# patat, beside which viewer_bench measures a viewer; the readers of the exports that play and
+# of the PDF (ffmpeg's ffprobe, poppler's pdftotext and pdfinfo, asciinema) and gifsicle for
+# the benchmark of the GIF.
 test=(libgtest-dev libbenchmark-dev clang python3 file tmux xvfb xauth x11-utils xdotool imagemagick
       man-db desktop-file-utils appstream console-data ansilove kitty xterm mlterm xclip
       emscripten binaryen nodejs chromium firefox-esr openssh-server openssh-client systemd
-      cage xwayland grim mdp tpp patat)
+      cage xwayland grim mdp tpp patat ffmpeg poppler-utils asciinema gifsicle)
 # The browser tests' driver comes from npm: Debian's, where the machine has none of its own.
 command -v npm >/dev/null 2>&1 || test+=(npm)
 

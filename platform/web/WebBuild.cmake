@@ -23,18 +23,19 @@ file(GLOB WEB_PARTS_SOURCES CONFIGURE_DEPENDS
 # No libpng in the browser: PNG files through the browser's own encoder (formats/web).
 list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/PngEncode.cpp)
 list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/web/PngEncodeBrowser.cpp)
+# No exports that play: their encoders' libraries have no browser build, and the show's
+# recorder with the asciicast (which could be built) would add 156 KB (29 %) to every
+# exported show; project/web names none.
+list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/Asciicast.cpp
+     ${CMAKE_SOURCE_DIR}/project/ShowExport.cpp ${CMAKE_SOURCE_DIR}/project/ShowRecording.cpp
+     ${CMAKE_SOURCE_DIR}/project/ShowFrames.cpp)
+list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/project/web/NoShowExport.cpp)
 file(GLOB WEB_CHATTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/chatter/*.cpp)
 
 add_compile_options(-Oz -flto)
 add_library(web_platform STATIC ${WEB_PLATFORM_SOURCES} ${WEB_RASTER_SOURCES} ${WEB_BACKEND_SOURCES})
 add_library(web_parts STATIC ${WEB_PARTS_SOURCES})
 target_link_libraries(web_parts PUBLIC web_platform)
-# The JSON library is headers only: the system's, seen through a folder that holds nothing
-# else of /usr/include.
-set(WEB_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
-file(MAKE_DIRECTORY ${WEB_JSON_INCLUDE})
-file(CREATE_LINK /usr/include/nlohmann ${WEB_JSON_INCLUDE}/nlohmann SYMBOLIC)
-target_include_directories(web_parts SYSTEM PRIVATE ${WEB_JSON_INCLUDE})
 add_library(web_chatter STATIC ${WEB_CHATTER_SOURCES})
 target_link_libraries(web_chatter PUBLIC web_platform)
 

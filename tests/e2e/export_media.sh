@@ -9,60 +9,52 @@
 # Skips (77) without ImageMagick, ffmpeg, poppler-utils, asciinema, tmux or python3.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
-build=$(cd "${1:?build dir}" && pwd)
-source=$(cd "${2:?source dir}" && pwd)
+. "$(dirname "$0")/e2e_lib.bash"
+need identify convert compare ffprobe ffmpeg pdfinfo pdftotext asciinema tmux python3
 presenter="$build/presenter"
 demo="$build/demo/DEMO.ZOK"
-for tool in identify convert compare ffprobe ffmpeg pdfinfo pdftotext asciinema tmux python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool fehlt"; exit 77; }
-done
-work=$(mktemp -d)
+need_built "$presenter" "$build/presenter-media.so" "$demo"
 session="media-$$"
-trap 'tmux kill-session -t "$session" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+at_exit 'tmux kill-session -t "$session" 2>/dev/null'
 cd "$work" || exit 1
 
 # --- the demo in every format: its end named on stderr ---
 for f in gif webp cast mp4 webm; do
-    "$presenter" --export "demo.$f" "$demo" 2>err || fail "demo.$f: $(cat err)"
+    "$presenter" --export "demo.$f" "$demo" 2>err || report "demo.$f: $(cat err)"
     grep -q "^presenter: Export endet nach 54 s: Sprung auf Seite 0, das Ende des Ablaufs$" err ||
-        fail "demo.$f: no end on stderr: $(cat err)"
+        report "demo.$f: no end on stderr: $(cat err)"
     grep -q "^presenter: Seite 11: das Programm .*chatter läuft im Export nicht mit$" err ||
-        fail "demo.$f: the program page is not named: $(cat err)"
+        report "demo.$f: the program page is not named: $(cat err)"
 done
-"$presenter" --export demo.pdf "$demo" 2>err || fail "demo.pdf: $(cat err)"
-[ -s err ] && fail "the PDF export has something to say: $(cat err)"
+"$presenter" --export demo.pdf "$demo" 2>err || report "demo.pdf: $(cat err)"
+[ -s err ] && report "the PDF export has something to say: $(cat err)"
 
 # The show as it plays without keys: each page that waits gets its first key after 3 s;
 # page 3 blinks (16 frames of 70 Hz a phase); page 8 is the 640x480 picture, so the frames
 # are 720x480.
 gif_delays="1000 300 3 23 23 23 22 23 23 23 23 23 23 22 23 23 200 200 200 300 1000 300 300 300 1000"
 [ "$(identify -format '%T ' demo.gif | sed 's/ $//')" = "$gif_delays" ] ||
-    fail "GIF delays: $(identify -format '%T ' demo.gif)"
-[ "$(identify -format '%W %H\n' demo.gif | sort -u)" = "720 480" ] || fail "GIF canvas: $(identify -format '%W %H ' demo.gif)"
-[ "$(identify demo.webp | wc -l)" -eq 25 ] || fail "WebP frames: $(identify demo.webp | wc -l)"
+    report "GIF delays: $(identify -format '%T ' demo.gif)"
+[ "$(identify -format '%W %H\n' demo.gif | sort -u)" = "720 480" ] || report "GIF canvas: $(identify -format '%W %H ' demo.gif)"
+[ "$(identify demo.webp | wc -l)" -eq 25 ] || report "WebP frames: $(identify demo.webp | wc -l)"
 identify -format '%k\n' demo.gif | awk '$1 > 16 { bad = 1 } END { exit bad }' ||
-    fail "a GIF frame shows more than 16 colours"
+    report "a GIF frame shows more than 16 colours"
 
 # Frames against the PNG export of their page, on the black canvas: page 1, page 3 in both
 # blink phases, the picture, the end page.
 for p in 1 3 8 12; do
-    "$presenter" --export "p$p.png" --page "$p" "$demo" 2>err || fail "PNG of page $p: $(cat err)"
+    "$presenter" --export "p$p.png" --page "$p" "$demo" 2>err || report "PNG of page $p: $(cat err)"
     convert "p$p.png" -background black -gravity center -extent 720x480 "c$p.png"
 done
 for kind in gif webp; do
-    convert "demo.$kind" -coalesce "png24:$kind-%02d.png" || fail "ImageMagick cannot take the $kind apart"
+    convert "demo.$kind" -coalesce "png24:$kind-%02d.png" || report "ImageMagick cannot take the $kind apart"
     for pair in 00:1 02:3 04:3 20:8 24:12; do
         frame=${pair%:*} p=${pair#*:}
         ae=$(compare -metric AE "$kind-$frame.png" "c$p.png" null: 2>&1)
-        [ "$ae" = 0 ] || fail "$kind frame $frame differs from the PNG of page $p in $ae pixels"
+        [ "$ae" = 0 ] || report "$kind frame $frame differs from the PNG of page $p in $ae pixels"
     done
     ae=$(compare -metric AE "$kind-03.png" c3.png null: 2>&1)
-    [ "$ae" != 0 ] || fail "$kind frame 3 does not hide the blinking text"
+    [ "$ae" != 0 ] || report "$kind frame 3 does not hide the blinking text"
 done
 
 # --- the videos ---
@@ -72,40 +64,40 @@ probe() {  # FILE ENTRIES: one value a line
 for v in mp4:h264:aac webm:vp9:opus; do
     IFS=: read -r ext video audio <<<"$v"
     [ "$(probe "demo.$ext" stream=codec_name | tr '\n' ' ')" = "$video $audio " ] ||
-        fail "demo.$ext codecs: $(probe "demo.$ext" stream=codec_name | tr '\n' ' ')"
+        report "demo.$ext codecs: $(probe "demo.$ext" stream=codec_name | tr '\n' ' ')"
     # Twice the size: every page pixel a square of 2x2.
     [ "$(probe "demo.$ext" stream=width,height | head -2 | tr '\n' ' ')" = "1440 960 " ] ||
-        fail "demo.$ext size: $(probe "demo.$ext" stream=width,height | tr '\n' ' ')"
+        report "demo.$ext size: $(probe "demo.$ext" stream=width,height | tr '\n' ' ')"
     [ "$(probe "demo.$ext" stream=nb_read_frames | head -1)" = 25 ] ||
-        fail "demo.$ext: $(probe "demo.$ext" stream=nb_read_frames | head -1) frames, not the GIF's 25"
+        report "demo.$ext: $(probe "demo.$ext" stream=nb_read_frames | head -1) frames, not the GIF's 25"
     length=$(probe "demo.$ext" format=duration)
-    awk -v d="$length" 'BEGIN { exit !(d > 53.95 && d < 54.05) }' || fail "demo.$ext lasts $length s, not 54"
+    awk -v d="$length" 'BEGIN { exit !(d > 53.95 && d < 54.05) }' || report "demo.$ext lasts $length s, not 54"
     sound=$(ffprobe -v error -select_streams a -show_entries packet=pts_time -of csv=p=0 "demo.$ext" | cut -d, -f1 | grep . | tail -1)
-    awk -v d="$sound" 'BEGIN { exit !(d > 53.8 && d < 54.05) }' || fail "demo.$ext: the sound ends at $sound s"
+    awk -v d="$sound" 'BEGIN { exit !(d > 53.8 && d < 54.05) }' || report "demo.$ext: the sound ends at $sound s"
     # The melody of page 9 (from 35 s on) is in the sound; before it the show is silent.
     loud=$(ffmpeg -v info -ss 36 -t 2 -i "demo.$ext" -af volumedetect -vn -f null - 2>&1 | sed -n 's/.*mean_volume: \(.*\) dB/\1/p')
     quiet=$(ffmpeg -v info -ss 2 -t 20 -i "demo.$ext" -af volumedetect -vn -f null - 2>&1 | sed -n 's/.*max_volume: \(.*\) dB/\1/p')
     awk -v l="$loud" -v q="$quiet" 'BEGIN { exit !(l > -30 && q < -60) }' ||
-        fail "demo.$ext: the melody at 36 s is $loud dB, the silence before it $quiet dB"
+        report "demo.$ext: the melody at 36 s is $loud dB, the silence before it $quiet dB"
     # The frames of the video are the GIF's, twice as large (the colours as near as the codec
     # keeps them): the first (page 1) and the picture's.
     for pair in 0:1 20:8; do
         frame=${pair%:*} p=${pair#*:}
         ffmpeg -v error -y -i "demo.$ext" -vf "select=eq(n\\,$frame)" -frames:v 1 "v-$ext.png" ||
-            fail "demo.$ext: no frame $frame"
+            report "demo.$ext: no frame $frame"
         convert "c$p.png" -scale 200% large.png
         psnr=$(compare -metric PSNR "v-$ext.png" large.png null: 2>&1)
         awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p > 30) }' ||
-            fail "demo.$ext frame $frame: PSNR $psnr dB against page $p"
+            report "demo.$ext frame $frame: PSNR $psnr dB against page $p"
     done
 done
 
 # --- the PDF: one page a page, the picture page as its picture, the text as the rows ---
-pdfinfo demo.pdf | grep -q "^Pages: *12$" || fail "demo.pdf: $(pdfinfo demo.pdf | grep Pages)"
-pdfinfo -f 1 -l 8 demo.pdf | grep -q "^Page *1 size: *720 x 400 pts" || fail "page 1 is not 720x400"
-pdfinfo -f 1 -l 8 demo.pdf | grep -q "^Page *8 size: *640 x 480 pts" || fail "page 8 is not the picture's 640x480"
-pdftotext -layout -f 3 -l 3 demo.pdf - | grep -q "Farben und Blinken" || fail "page 3's text is not in the PDF"
-[ -z "$(pdftotext -f 8 -l 8 demo.pdf - | tr -d '[:space:]')" ] || fail "the picture page has text"
+pdfinfo demo.pdf | grep -q "^Pages: *12$" || report "demo.pdf: $(pdfinfo demo.pdf | grep Pages)"
+pdfinfo -f 1 -l 8 demo.pdf | grep -q "^Page *1 size: *720 x 400 pts" || report "page 1 is not 720x400"
+pdfinfo -f 1 -l 8 demo.pdf | grep -q "^Page *8 size: *640 x 480 pts" || report "page 8 is not the picture's 640x480"
+pdftotext -layout -f 3 -l 3 demo.pdf - | grep -q "Farben und Blinken" || report "page 3's text is not in the PDF"
+[ -z "$(pdftotext -f 8 -l 8 demo.pdf - | tr -d '[:space:]')" ] || report "the picture page has text"
 # A page of known rows: each row a line with its blanks (the page's left margin taken off by
 # pdftotext), umlauts and box lines as Unicode;
 # what cannot be seen (characters in their background's colour) is no text.
@@ -121,21 +113,21 @@ for row, (text, attr) in rows.items():
         cells[((row - 1) * 80 + 4 + i) * 2:((row - 1) * 80 + 5 + i) * 2] = bytes([ch, attr])
 open(sys.argv[1], "wb").write(page + cells)
 EOF
-"$presenter" --export rows.pdf rows.ZOK 2>err || fail "rows.pdf: $(cat err)"
+"$presenter" --export rows.pdf rows.ZOK 2>err || report "rows.pdf: $(cat err)"
 pdftotext -layout rows.pdf rows.txt
 for line in "Erste Zeile" "  Größe ä ö ü ß   mit   Lücken" "╔══════╗ ░▒▓█ ☺"; do
-    grep -qxF "$line" rows.txt || fail "the row '$line' is not a line of the PDF: $(cat rows.txt)"
+    grep -qxF "$line" rows.txt || report "the row '$line' is not a line of the PDF: $(cat rows.txt)"
 done
-grep -q unsichtbar rows.txt && fail "text in its background's colour is in the PDF"
-pdftotext rows.pdf - | grep -q "Lücken" || fail "plain pdftotext does not find the text"
+grep -q unsichtbar rows.txt && report "text in its background's colour is in the PDF"
+pdftotext rows.pdf - | grep -q "Lücken" || report "plain pdftotext does not find the text"
 # Handouts: four pages a sheet of A4, each with its number.
-"$presenter" --export handout.pdf --pages-per-sheet 4 "$demo" 2>err || fail "handout: $(cat err)"
-pdfinfo handout.pdf | grep -q "^Pages: *3$" || fail "handout: $(pdfinfo handout.pdf | grep Pages)"
-pdfinfo handout.pdf | grep -q "^Page size: *841.89 x 595.276 pts (A4)" || fail "handout: $(pdfinfo handout.pdf | grep size)"
+"$presenter" --export handout.pdf --pages-per-sheet 4 "$demo" 2>err || report "handout: $(cat err)"
+pdfinfo handout.pdf | grep -q "^Pages: *3$" || report "handout: $(pdfinfo handout.pdf | grep Pages)"
+pdfinfo handout.pdf | grep -q "^Page size: *841.89 x 595.276 pts (A4)" || report "handout: $(pdfinfo handout.pdf | grep size)"
 sheet2=$(pdftotext -f 2 -l 2 handout.pdf -)
-for n in 5 6 7 8; do grep -q "Seite $n" <<<"$sheet2" || fail "sheet 2 has no number $n"; done
+for n in 5 6 7 8; do grep -q "Seite $n" <<<"$sheet2" || report "sheet 2 has no number $n"; done
 "$presenter" --export one.pdf --page 3 "$demo" 2>err && pdfinfo one.pdf | grep -q "^Pages: *1$" ||
-    fail "--page 3 is not one page: $(cat err)"
+    report "--page 3 is not one page: $(cat err)"
 
 # --- the recording in asciinema: cat and play end with the last page on the screen ---
 for how in "cat demo.cast" "play -i 0.05 demo.cast"; do
@@ -146,7 +138,7 @@ for how in "cat demo.cast" "play -i 0.05 demo.cast"; do
         sleep 0.1
     done
     tmux capture-pane -p -t "$session" >screen.txt
-    grep -q "Ende der Vorführung" screen.txt || fail "asciinema $how does not end with the last page: $(cat screen.txt)"
+    grep -q "Ende der Vorführung" screen.txt || report "asciinema $how does not end with the last page: $(cat screen.txt)"
 done
 
 # --- the browser: its decoders, its video element and asciinema-player ---
@@ -163,7 +155,7 @@ print(json.dumps({"frames": 25, "gifDurationsMs": gif, "durationsMs": ms, "width
                   "height": 480, "seconds": 54, "lastText": "Ende der Vorführung"}))
 EOF
     NODE_PATH="$modules" node "$source/tests/e2e/media_browser.js" "$work" "$modules/asciinema-player" expected.json ||
-        failures=$((failures + 1))
+        report "the browser checks"
 else
     echo "chromium, node, puppeteer-core or asciinema-player missing: the browser checks are left out"
 fi
@@ -180,9 +172,9 @@ for args in "2|--export x.gif --keys '1 ?' $demo|--keys: unbekannte Taste ?" \
     IFS='|' read -r code command message <<<"$args"
     eval "\"$presenter\" $command" 2>err
     got=$?
-    [ "$got" -eq "$code" ] || fail "presenter $command gave $got, not $code"
-    grep -q "^presenter: .*$message" err || fail "presenter $command: '$(cat err)'"
-    [ "$(ls -A)" = "$(printf 'err\ntext.txt')" ] || fail "presenter $command left $(ls -A | tr '\n' ' ')"
+    [ "$got" -eq "$code" ] || report "presenter $command gave $got, not $code"
+    grep -q "^presenter: .*$message" err || report "presenter $command: '$(cat err)'"
+    [ "$(ls -A)" = "$(printf 'err\ntext.txt')" ] || report "presenter $command left $(ls -A | tr '\n' ' ')"
 done
 cd "$work" || exit 1
 
@@ -206,11 +198,10 @@ for _ in $(seq 600); do
     grep -q FERTIG pane.log 2>/dev/null && grep -q "Export endet" pane.log && break
     sleep 0.1
 done
-grep -q "Export: [0-9]* s von 300 s des Ablaufs, Seite 1" pane.log || fail "no progress on the terminal: $(tr '\r' '\n' <pane.log | tail -5)"
-"$presenter" --export long2.mp4 --keys "$keys" long.ZOK 2>err || fail "long.mp4: $(cat err)"
-grep -q "Export:" err && fail "progress went into a file: $(cat err)"
+grep -q "Export: [0-9]* s von 300 s des Ablaufs, Seite 1" pane.log || report "no progress on the terminal: $(tr '\r' '\n' <pane.log | tail -5)"
+"$presenter" --export long2.mp4 --keys "$keys" long.ZOK 2>err || report "long.mp4: $(cat err)"
+grep -q "Export:" err && report "progress went into a file: $(cat err)"
 grep -q "Export endet nach 300 s: die Grenze von --max-seconds (300 s) ist erreicht" err ||
-    fail "the long show's end: $(cat err)"
+    report "the long show's end: $(cat err)"
 
-[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
-echo "every export plays where it is read"
+finish "every export plays where it is read"

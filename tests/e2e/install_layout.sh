@@ -39,7 +39,7 @@ if [ -f "$build/web/presenter.html" ]; then
 fi
 # The modules beside the installed program's folder, and the program finds them: a window
 # (SDL's offscreen display) opens for a show whose first page ends it.
-for module in presenter-window presenter-sound presenter-pictures; do
+for module in presenter-window presenter-sound presenter-pictures presenter-media; do
     # lib/presenter, lib64/presenter or a Debian package's multiarch lib/x86_64-linux-gnu/presenter
     [ -n "$(find "$root"/lib* -path "*/presenter/$module.so" 2>/dev/null)" ] ||
         report "$module.so is not installed"
@@ -51,6 +51,12 @@ SDL_VIDEODRIVER=offscreen PRESENTER_DISPLAY=window SDL_AUDIODRIVER=dummy \
     timeout 20 "$root/bin/presenter" "$stage/END.ZOK" </dev/null >/dev/null 2>"$stage/err" ||
     report "the installed program opens no window from its module: $(cat "$stage/err")"
 rm -f "$stage/END.ZOK" "$stage/err"
+# The module of the exports that play: the installed program writes a GIF through it (no
+# other start of the program loads it).
+"$root/bin/presenter" --export "$stage/show.gif" "$build/demo/DEMO.ZOK" 2>"$stage/err" ||
+    report "the installed program cannot export a show as GIF: $(cat "$stage/err")"
+[ "$(head -c 6 "$stage/show.gif" 2>/dev/null)" = GIF89a ] || report "the installed program wrote no GIF"
+rm -f "$stage/show.gif" "$stage/err"
 # Nothing is installed outside the prefix.
 outside=$(find "$stage" -type f ! -path "$root/*" ! -path "$stage/log")
 [ -z "$outside" ] || report "installed outside the prefix: $outside"
