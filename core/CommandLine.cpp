@@ -18,8 +18,8 @@
 namespace {
 
 constexpr std::string_view Options[] = {
-    "--help",  "--version", "--edit",     "--page", "--import", "--export",        "--kiosk",
-    "--idle",  "--no-links", "--keys",    "--wait", "--max-seconds", "--pages-per-sheet"};
+    "--help", "--version",  "--edit", "--page", "--import",      "--export",         "--kiosk",
+    "--idle", "--no-links", "--keys", "--wait", "--max-seconds", "--pages-per-sheet"};
 // The options of the exports that play, and of the PDF.
 constexpr std::string_view PlayOptions[] = {"--keys", "--wait", "--max-seconds"};
 constexpr std::string_view SheetOption = "--pages-per-sheet";
@@ -132,7 +132,8 @@ struct Parser {
         }
         ms = whole * 1000 + fraction;
         if (i != text.size() || digits == 0 || ms == 0 || whole > LongestMs / 1000)
-            return Refuse(name + " " + std::string(text) + ": keine Zahl von Sekunden über 0 (bis " +
+            return Refuse(name + " " + std::string(text) +
+                          ": keine Zahl von Sekunden über 0 (bis " +
                           std::to_string(LongestMs / 1000) + ")");
         return true;
     }
@@ -185,8 +186,8 @@ struct Parser {
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const bool exportOption = name == "--keys" || name == "--wait" || name == "--max-seconds" ||
-                                  name == SheetOption;
+        const bool exportOption =
+            name == "--keys" || name == "--wait" || name == "--max-seconds" || name == SheetOption;
         const bool takesValue = exportOption || name == "--edit" || name == "--page" ||
                                 name == "--import" || name == "--export" || name == "--idle";
         if (inlineValue && !takesValue) {

@@ -20,12 +20,12 @@ enum class StartMode {
 
 struct CommandLine {
     StartMode Mode = StartMode::Show;
-    std::string File;     // Show: the project (empty: none); Edit, Import: the file to read;
-                          // Export: the project
-    std::string Output;   // Import: the project file to write; Export: the name of the output
-    int Page = 0;         // --page N; 0 when not given
-    bool Kiosk = false;   // --kiosk: the show for visitors (never the editor, no key ends it)
-    int IdleSeconds = 0;  // --idle S with --kiosk: a page without timer waits S seconds; 0: none
+    std::string File;      // Show: the project (empty: none); Edit, Import: the file to read;
+                           // Export: the project
+    std::string Output;    // Import: the project file to write; Export: the name of the output
+    int Page = 0;          // --page N; 0 when not given
+    bool Kiosk = false;    // --kiosk: the show for visitors (never the editor, no key ends it)
+    int IdleSeconds = 0;   // --idle S with --kiosk: a page without timer waits S seconds; 0: none
     bool NoLinks = false;  // --no-links: an HTML show whose address names no page
     ExportRequest Export;  // --keys, --wait, --max-seconds, --pages-per-sheet
     std::string Error;     // Refused: one line for stderr that names the fault (UTF-8)

@@ -30,4 +30,3 @@ CountedString NumberedName(const CountedString& name, int page);
 // is written beside its name first and takes the name only when all of them are complete.
 // The SAUCE title of art files is the project's name. False after a message.
 bool ExportPages(const CountedString& name, int page);
-

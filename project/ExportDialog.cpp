@@ -48,14 +48,15 @@ bool ExportShowOfEditor(const CountedString& name) {
 // A show or a PDF, with a window that tells how far it is when it takes a while.
 bool ExportPlayed(const CountedString& name) {
     ShowExportOptions options;
-    if (!ShowExportPlays(name) &&
-        !AllPages("Alle " + std::to_string(State.PageCount) +
-                  " Seiten in die Datei? Sonst nur Seite " + std::to_string(State.CurrentPage) + "."))
+    if (!ShowExportPlays(name) && !AllPages("Alle " + std::to_string(State.PageCount) +
+                                            " Seiten in die Datei? Sonst nur Seite " +
+                                            std::to_string(State.CurrentPage) + "."))
         options.Page = State.CurrentPage;
     Window progress;
     options.Progress = [&progress](const std::string& utf8) {
-        if (!progress) progress = OpenWindow(40 - (ProgressWidth + 4) / 2, 11, ProgressWidth + 4, 3,
-                                             " Exportieren ", 2, 0x70);
+        if (!progress)
+            progress = OpenWindow(40 - (ProgressWidth + 4) / 2, 11, ProgressWidth + 4, 3,
+                                  " Exportieren ", 2, 0x70);
         SelectWindow(progress);
         CountedString line = cp437::FromUtf8(utf8);
         line.resize(ProgressWidth, ' ');
@@ -66,8 +67,9 @@ bool ExportPlayed(const CountedString& name) {
     if (progress) CloseWindow(progress);
     if (!done) return false;
     const std::string text = ShowExportPlays(name) ? "Ablauf exportiert: "
-                             : options.Page == 0   ? std::to_string(State.PageCount) + " Seiten exportiert: "
-                                                   : "Seite " + std::to_string(options.Page) + " exportiert: ";
+                             : options.Page == 0
+                                 ? std::to_string(State.PageCount) + " Seiten exportiert: "
+                                 : "Seite " + std::to_string(options.Page) + " exportiert: ";
     Notice(text + ShortenFront(name, MessageRoom - text.size()));
     return true;
 }

@@ -84,16 +84,17 @@ std::vector<float> Melody(const ShowRecording& r) {
     const bool sounds = std::any_of(r.Tones.begin(), r.Tones.end(),
                                     [](const ToneRecord& t) { return t.divisor != 0; });
     if (!sounds) return {};
-    const auto at = [](std::uint64_t ms) { return static_cast<std::size_t>(ms * AudioRate / 1000); };
+    const auto at = [](std::uint64_t ms) {
+        return static_cast<std::size_t>(ms * AudioRate / 1000);
+    };
     std::vector<std::int16_t> samples(at(r.EndMs));
     SquareWave wave;
     wave.SampleRate = AudioRate;
     std::size_t from = 0;
     for (std::size_t i = 0; i <= r.Tones.size(); ++i) {
-        const std::size_t to = i < r.Tones.size() ? std::min(at(r.Tones[i].atMs), samples.size())
-                                                  : samples.size();
-        if (to > from)
-            FillSquareWave(wave, samples.data() + from, static_cast<int>(to - from));
+        const std::size_t to =
+            i < r.Tones.size() ? std::min(at(r.Tones[i].atMs), samples.size()) : samples.size();
+        if (to > from) FillSquareWave(wave, samples.data() + from, static_cast<int>(to - from));
         from = std::max(from, to);
         if (i < r.Tones.size()) wave.Divisor = r.Tones[i].divisor;
     }
@@ -116,8 +117,8 @@ void ReportPlay(const ShowRecording& r, const ShowFrames* frames, const ShowPlay
 
 bool Play(const ShowExportOptions& options, ShowRecording& r) {
     if (PlayShowUnwatched(options.Play, r)) return true;
-    Notice("Seite " + std::to_string(options.Play.StartPage) +
-           " gibt es nicht: das Projekt hat " + std::to_string(State.PageCount) + " Seiten.");
+    Notice("Seite " + std::to_string(options.Play.StartPage) + " gibt es nicht: das Projekt hat " +
+           std::to_string(State.PageCount) + " Seiten.");
     return false;
 }
 
@@ -150,7 +151,8 @@ ScreenImage PictureLine(int page) {
     if (line.size() > ScreenCols) line = ShortenFront(line, ScreenCols);
     const int col = (ScreenCols - static_cast<int>(line.size())) / 2 + 1;
     for (std::size_t i = 0; i < line.size(); ++i)
-        screen[CellOffset(col + static_cast<int>(i), ScreenRows / 2 + 1)] = static_cast<Byte>(line[i]);
+        screen[CellOffset(col + static_cast<int>(i), ScreenRows / 2 + 1)] =
+            static_cast<Byte>(line[i]);
     return screen;
 }
 
@@ -167,7 +169,8 @@ bool Cast(const ShowRecording& r, const ConsoleFont& font, const CountedString& 
             ++step;
         }
         const ShownState& s = r.States[f.State];
-        cast.Screen(f.StartMs, s.Picture ? PictureLine(s.Page) : BlinkResolved(s.Screen, f.BlinkVisible),
+        cast.Screen(f.StartMs,
+                    s.Picture ? PictureLine(s.Page) : BlinkResolved(s.Screen, f.BlinkVisible),
                     marker);
     }
     const std::string text = cast.Finish(r.EndMs);

@@ -77,8 +77,8 @@ ShowFrames FramesOf(const ShowRecording& recording, const ConsoleFont& font,
     return out;
 }
 
-void DrawShowFrame(const ShowRecording& recording, const ShowFrames& frames,
-                   const ShowFrame& frame, const ConsoleFont& font, std::uint32_t* pixels) {
+void DrawShowFrame(const ShowRecording& recording, const ShowFrames& frames, const ShowFrame& frame,
+                   const ConsoleFont& font, std::uint32_t* pixels) {
     const ShownState& s = recording.States[frame.State];
     const int w = s.Picture ? GraphicsWidth : TextWidth;
     const int h = s.Picture ? GraphicsHeight : TextHeight;
@@ -102,7 +102,8 @@ void DrawShowFrame(const ShowRecording& recording, const ShowFrames& frames,
     }
     std::fill(pixels, pixels + stride * static_cast<std::size_t>(frames.Height), VgaPalette[0]);
     for (int y = 0; y < h; ++y)
-        std::copy(own.begin() + static_cast<std::ptrdiff_t>(y) * w,
-                  own.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
-                  pixels + (static_cast<std::size_t>(y0 + y)) * stride + static_cast<std::size_t>(x0));
+        std::copy(
+            own.begin() + static_cast<std::ptrdiff_t>(y) * w,
+            own.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
+            pixels + (static_cast<std::size_t>(y0 + y)) * stride + static_cast<std::size_t>(x0));
 }

@@ -34,8 +34,8 @@ bool ShowsBlinking(const ScreenImage& screen, const ConsoleFont& font);
 
 // Draws a frame into pixels (frames.Width x frames.Height, 0xAARRGGBB): a text screen as
 // the PNG export draws it (no cursor), a picture as its colour registers give it.
-void DrawShowFrame(const ShowRecording& recording, const ShowFrames& frames,
-                   const ShowFrame& frame, const ConsoleFont& font, std::uint32_t* pixels);
+void DrawShowFrame(const ShowRecording& recording, const ShowFrames& frames, const ShowFrame& frame,
+                   const ConsoleFont& font, std::uint32_t* pixels);
 
 // The moment after ms at which the blink phase changes next.
 std::uint64_t NextBlinkChange(std::uint64_t ms);

@@ -253,8 +253,8 @@ struct ConsoleKept {
 }  // namespace
 
 bool IsKeyPathCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '!' || c == '_' || c == '>' || c == '<';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
+           c == '_' || c == '>' || c == '<';
 }
 
 bool PlayShowUnwatched(const ShowPlayOptions& options, ShowRecording& out) {

@@ -20,8 +20,8 @@ struct ShowPlayOptions {
     // such a page takes its first key entry.
     bool KeyPathGiven = false;
     std::string KeyPath;
-    std::uint64_t WaitMs = 3000;     // how long a page that waits for a key is shown
-    std::uint64_t MaxMs = 300'000;   // the show is cut here
+    std::uint64_t WaitMs = 3000;    // how long a page that waits for a key is shown
+    std::uint64_t MaxMs = 300'000;  // the show is cut here
 };
 
 // A key character of a key path: true for the characters the jump data name keys with
@@ -29,19 +29,19 @@ struct ShowPlayOptions {
 bool IsKeyPathCharacter(char c);
 
 enum class ShowEnd {
-    PageZero,     // a jump to page 0
-    KeysUsedUp,   // a page waits for a key and the key path has none left
-    Loop,         // a page comes again at the same place of the key path (played once)
-    TimeLimit,    // MaxMs reached
-    Stopped,      // the show stopped by itself (its message tells why)
+    PageZero,    // a jump to page 0
+    KeysUsedUp,  // a page waits for a key and the key path has none left
+    Loop,        // a page comes again at the same place of the key path (played once)
+    TimeLimit,   // MaxMs reached
+    Stopped,     // the show stopped by itself (its message tells why)
 };
 
 // One state of the screen, from AtMs until the next state (the last until EndMs).
 struct ShownState {
     std::uint64_t AtMs = 0;
-    int Page = 0;                                   // the show's current page
-    std::shared_ptr<const GraphicsState> Picture;   // set: the picture of graphics mode
-    ScreenImage Screen{};                           // otherwise: the text screen
+    int Page = 0;                                  // the show's current page
+    std::shared_ptr<const GraphicsState> Picture;  // set: the picture of graphics mode
+    ScreenImage Screen{};                          // otherwise: the text screen
 };
 
 // A page the show stepped to: when, and the key that led there (0: a timer, or the start).
@@ -57,7 +57,7 @@ struct ShowRecording {
     std::vector<ToneRecord> Tones;  // speaker changes up to EndMs (divisor 0: silent)
     std::uint64_t EndMs = 0;
     ShowEnd End = ShowEnd::Stopped;
-    int EndPage = 0;                   // the page on the screen at the end
+    int EndPage = 0;                    // the page on the screen at the end
     std::vector<std::string> Messages;  // the show's own messages (CP437), as they came
     std::vector<std::string> Notes;     // what the export could not play as the show would
 };

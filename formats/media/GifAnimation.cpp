@@ -58,7 +58,8 @@ ColourMap MakeMap(const std::vector<std::uint32_t>& colours) {
     std::vector<GifColorType> entries(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < colours.size(); ++i)
         entries[i] = {static_cast<GifByteType>(colours[i] >> 16),
-                      static_cast<GifByteType>(colours[i] >> 8), static_cast<GifByteType>(colours[i])};
+                      static_cast<GifByteType>(colours[i] >> 8),
+                      static_cast<GifByteType>(colours[i])};
     return ColourMap(GifMakeMapObject(size, entries.data()), GifFreeMapObject);
 }
 
@@ -100,7 +101,8 @@ std::size_t SizeOf(const GifImage& image, int width, int height) {
 class GifSink : public FrameSink {
   public:
     GifSink(int width, int height)
-        : width_(width), height_(height),
+        : width_(width),
+          height_(height),
           canvas_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
 
     bool Add(const std::uint32_t* pixels, std::uint32_t durationMs) override {

@@ -132,7 +132,8 @@ class PdfFile : public PdfSink {
         cairo_rectangle(cr_, x, y, w, h);
         cairo_stroke(cr_);
         cairo_set_source_rgb(cr_, 0, 0, 0);
-        cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr_, 10);
         const std::string label = "Seite " + std::to_string(page.Number);
         cairo_text_extents_t extents;

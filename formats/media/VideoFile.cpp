@@ -13,8 +13,8 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstring>
 #include <cstdarg>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -177,8 +177,7 @@ class VideoSink : public FrameSink {
         if (av_frame_make_writable(picture_) < 0) return Fail("ffmpeg: kein Bildspeicher");
         const std::uint8_t* source[1] = {reinterpret_cast<const std::uint8_t*>(pixels)};
         const int stride[1] = {settings_.Width * 4};
-        sws_scale(scaler_, source, stride, 0, settings_.Height, picture_->data,
-                  picture_->linesize);
+        sws_scale(scaler_, source, stride, 0, settings_.Height, picture_->data, picture_->linesize);
         picture_->pts = timeMs_;
         // A key frame at least every KeyFrameMs of the show, for a player that seeks.
         const bool key = timeMs_ == 0 || timeMs_ - keyAtMs_ >= KeyFrameMs;
@@ -235,9 +234,11 @@ class VideoSink : public FrameSink {
     }
 
     bool OpenVideo(bool mp4) {
-        const AVCodec* codec =
-            mp4 ? FindEncoder("libx264", AV_CODEC_ID_H264) : FindEncoder("libvpx-vp9", AV_CODEC_ID_VP9);
-        if (!codec) return Fail(mp4 ? "ffmpeg hat keinen H.264-Kodierer" : "ffmpeg hat keinen VP9-Kodierer");
+        const AVCodec* codec = mp4 ? FindEncoder("libx264", AV_CODEC_ID_H264)
+                                   : FindEncoder("libvpx-vp9", AV_CODEC_ID_VP9);
+        if (!codec)
+            return Fail(mp4 ? "ffmpeg hat keinen H.264-Kodierer"
+                            : "ffmpeg hat keinen VP9-Kodierer");
         video_ = avcodec_alloc_context3(codec);
         videoStream_ = avformat_new_stream(format_, nullptr);
         if (!video_ || !videoStream_) return Fail("ffmpeg: kein Speicher");
@@ -295,7 +296,8 @@ class VideoSink : public FrameSink {
     bool OpenSound(bool mp4) {
         const AVCodec* codec =
             mp4 ? avcodec_find_encoder(AV_CODEC_ID_AAC) : FindEncoder("libopus", AV_CODEC_ID_OPUS);
-        if (!codec) return Fail(mp4 ? "ffmpeg hat keinen AAC-Kodierer" : "ffmpeg hat keinen Opus-Kodierer");
+        if (!codec)
+            return Fail(mp4 ? "ffmpeg hat keinen AAC-Kodierer" : "ffmpeg hat keinen Opus-Kodierer");
         audio_ = avcodec_alloc_context3(codec);
         audioStream_ = avformat_new_stream(format_, nullptr);
         if (!audio_ || !audioStream_) return Fail("ffmpeg: kein Speicher");
@@ -329,9 +331,10 @@ class VideoSink : public FrameSink {
     // The samples up to the moment ms, in whole frames of the encoder; at the end the rest.
     bool EncodeSoundUntil(std::uint64_t ms, bool last) {
         if (!audio_) return true;
-        const std::size_t frame = static_cast<std::size_t>(audio_->frame_size > 0 ? audio_->frame_size : 1024);
-        const std::size_t until = std::min(settings_.Samples.size(),
-                                           static_cast<std::size_t>(ms * settings_.SampleRate / 1000));
+        const std::size_t frame =
+            static_cast<std::size_t>(audio_->frame_size > 0 ? audio_->frame_size : 1024);
+        const std::size_t until = std::min(
+            settings_.Samples.size(), static_cast<std::size_t>(ms * settings_.SampleRate / 1000));
         while (soundPos_ < until && (until - soundPos_ >= frame || last)) {
             const std::size_t n = std::min(frame, until - soundPos_);
             if (av_frame_make_writable(sound_) < 0) return Fail("ffmpeg: kein Tonspeicher");

@@ -45,8 +45,8 @@ class WebpSink : public FrameSink {
         // libwebp's pixels are 0xAARRGGBB words as well; every one opaque.
         for (int y = 0; y < height_; ++y) {
             const std::uint32_t* from = pixels + static_cast<std::size_t>(y) * width_;
-            std::transform(from, from + width_, picture.argb + static_cast<std::size_t>(y) *
-                                                                   picture.argb_stride,
+            std::transform(from, from + width_,
+                           picture.argb + static_cast<std::size_t>(y) * picture.argb_stride,
                            [](std::uint32_t p) { return p | 0xFF000000u; });
         }
         const bool added = WebPAnimEncoderAdd(encoder_, &picture, timestampMs_, &config_);

@@ -110,20 +110,26 @@ TEST(CommandLine, AFaultIsOneLineThatNamesItAndPointsToHelp) {
         {{"--export", "s.gif", "--keys", "1 ? !", "V.ZOK"}, "--keys: unbekannte Taste ?"},
         {{"--export", "s.gif", "--keys", "*", "V.ZOK"}, "--keys: unbekannte Taste *"},
         {{"--export", "s.gif", "--keys", "ä", "V.ZOK"}, "--keys: unbekannte Taste"},
-        {{"--export", "s.gif", "--max-seconds", "0", "V.ZOK"}, "--max-seconds 0: keine Zahl von Sekunden über 0"},
-        {{"--export", "s.gif", "--max-seconds=0.0001", "V.ZOK"}, "--max-seconds 0.0001: keine Zahl"},
+        {{"--export", "s.gif", "--max-seconds", "0", "V.ZOK"},
+         "--max-seconds 0: keine Zahl von Sekunden über 0"},
+        {{"--export", "s.gif", "--max-seconds=0.0001", "V.ZOK"},
+         "--max-seconds 0.0001: keine Zahl"},
         {{"--export", "s.gif", "--wait", "-1", "V.ZOK"}, "--wait -1: keine Zahl"},
         {{"--export", "s.gif", "--wait", "--keys", "1", "V.ZOK"}, "--wait braucht eine Zahl"},
         {{"--export", "s.gif", "--wait", "3s", "V.ZOK"}, "--wait 3s: keine Zahl"},
         {{"--export", "s.gif", "--wait", ".", "V.ZOK"}, "--wait .: keine Zahl"},
         {{"--export", "s.gif", "--wait", "86401", "V.ZOK"}, "--wait 86401: keine Zahl"},
-        {{"--export", "s.gif", "--keys", "1", "--keys", "2", "V.ZOK"}, "--keys ist zweimal angegeben"},
+        {{"--export", "s.gif", "--keys", "1", "--keys", "2", "V.ZOK"},
+         "--keys ist zweimal angegeben"},
         {{"--export", "s.png", "--keys", "1", "V.ZOK"}, "--keys gilt nur für einen Ablauf"},
         {{"--export", "s.pdf", "--wait", "1", "V.ZOK"}, "--wait gilt nur für einen Ablauf"},
         {{"--keys", "1", "V.ZOK"}, "--keys gilt nur für --export"},
-        {{"--export", "s.gif", "--pages-per-sheet", "4", "V.ZOK"}, "--pages-per-sheet gilt nur für .pdf"},
-        {{"--export", "s.pdf", "--pages-per-sheet", "0", "V.ZOK"}, "--pages-per-sheet 0: keine Zahl von 1 bis 16"},
-        {{"--export", "s.pdf", "--pages-per-sheet", "17", "V.ZOK"}, "--pages-per-sheet 17: keine Zahl"},
+        {{"--export", "s.gif", "--pages-per-sheet", "4", "V.ZOK"},
+         "--pages-per-sheet gilt nur für .pdf"},
+        {{"--export", "s.pdf", "--pages-per-sheet", "0", "V.ZOK"},
+         "--pages-per-sheet 0: keine Zahl von 1 bis 16"},
+        {{"--export", "s.pdf", "--pages-per-sheet", "17", "V.ZOK"},
+         "--pages-per-sheet 17: keine Zahl"},
     };
     for (const Refusal& c : cases) {
         std::string shown;
@@ -170,8 +176,8 @@ TEST(CommandLine, KioskRunsTheShowForVisitorsWithAnIdleTime) {
 }
 
 TEST(CommandLine, TheExportsThatPlayTakeTheirKeyPathAndTimes) {
-    CommandLine line = ParseCommandLine(
-        {"--export", "s.GIF", "--keys", "_ 4 ! > < a", "--wait=1.5", "--max-seconds", "60", "V.ZOK"});
+    CommandLine line = ParseCommandLine({"--export", "s.GIF", "--keys", "_ 4 ! > < a", "--wait=1.5",
+                                         "--max-seconds", "60", "V.ZOK"});
     EXPECT_EQ(line.Mode, StartMode::Export) << line.Error;
     EXPECT_TRUE(line.Export.KeysGiven);
     EXPECT_EQ(line.Export.Keys, "_4!><A");
@@ -187,7 +193,8 @@ TEST(CommandLine, TheExportsThatPlayTakeTheirKeyPathAndTimes) {
     EXPECT_TRUE(line.Export.KeysGiven);
     EXPECT_EQ(line.Export.Keys, "");
     EXPECT_EQ(line.Export.WaitMs, 1u);  // rounded to the millisecond
-    line = ParseCommandLine({"--export", "h.pdf", "--pages-per-sheet", "6", "--page", "2", "V.ZOK"});
+    line =
+        ParseCommandLine({"--export", "h.pdf", "--pages-per-sheet", "6", "--page", "2", "V.ZOK"});
     EXPECT_EQ(line.Mode, StartMode::Export) << line.Error;
     EXPECT_EQ(line.Export.PagesPerSheet, 6);
     EXPECT_EQ(line.Page, 2);

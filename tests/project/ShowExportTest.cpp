@@ -60,14 +60,16 @@ std::vector<Shown> DecodeGif(const std::string& bytes, std::vector<int>& delaysC
         ADD_FAILURE() << "giflib cannot read the file";
         return out;
     }
-    Picture canvas{gif->SWidth, gif->SHeight,
-                   std::vector<std::uint32_t>(static_cast<std::size_t>(gif->SWidth) * gif->SHeight)};
+    Picture canvas{
+        gif->SWidth, gif->SHeight,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(gif->SWidth) * gif->SHeight)};
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         GraphicsControlBlock control{};
         DGifSavedExtensionToGCB(gif, i, &control);
         EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         const GifImageDesc& d = image.ImageDesc;
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {
@@ -282,8 +284,8 @@ TEST_F(ShowExportTest, TheAsciicastPlaysThePagesWithAMarkerEachAndTheBlinkAsItsP
         const char32_t ch = cell(5, 3, fg, bg);
         blinkShown.push_back(ch == U'E' && fg != bg);
     }
-    EXPECT_EQ(markers, (std::vector<std::string>{"Seite 1@0", "Seite 2@1", "Seite 3@1.01",
-                                                 "Seite 4@1.51"}));
+    EXPECT_EQ(markers,
+              (std::vector<std::string>{"Seite 1@0", "Seite 2@1", "Seite 3@1.01", "Seite 4@1.51"}));
     EXPECT_EQ(outputs, (std::vector<std::string>{"0", "0.229", "0.458", "0.686", "0.915", "1",
                                                  "1.01", "1.51", "4.51"}));
     const std::vector<bool> blinks = {true, false, true, false, true};
@@ -304,7 +306,8 @@ TEST_F(ShowExportTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNothing) {
     MakeShow();
     for (const char* name : {"fehlt/show.gif", "fehlt/show.cast", "fehlt/show.pdf"}) {
         EXPECT_FALSE(Export(name)) << name;
-        EXPECT_NE(said.find("Kann nicht geschrieben werden (Ordner nicht gefunden)"), std::string::npos)
+        EXPECT_NE(said.find("Kann nicht geschrieben werden (Ordner nicht gefunden)"),
+                  std::string::npos)
             << said;
         EXPECT_EQ(said.find("Export endet"), std::string::npos) << "nothing was played: " << said;
     }

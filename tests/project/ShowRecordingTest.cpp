@@ -32,7 +32,8 @@ class ShowRecordingTest : public ProjectTest {
             Page(n).SetJumpData(jumps[i]);
             const std::string text = "Seite " + std::to_string(n);
             for (std::size_t k = 0; k < text.size(); ++k)
-                Page(n).Screen()[CellOffset(10 + static_cast<int>(k), 5)] = static_cast<Byte>(text[k]);
+                Page(n).Screen()[CellOffset(10 + static_cast<int>(k), 5)] =
+                    static_cast<Byte>(text[k]);
             if (i < commands.size())
                 for (std::size_t k = 0; k < commands[i].size(); ++k)
                     Page(n).Screen()[CellOffset(1 + static_cast<int>(k), 1)] =
@@ -63,23 +64,65 @@ TEST_F(ShowRecordingTest, PagesComeByTimerOrByTheKeyPathAndTheExportSaysWhyItEnd
         int endPage;
     };
     const Case cases[] = {
-        {"timers only", {"7=2", "5=3", "9=0"}, std::nullopt, 300'000, "1@0 2@2000 3@2500",
-         ShowEnd::PageZero, 12'500, 3},
+        {"timers only",
+         {"7=2", "5=3", "9=0"},
+         std::nullopt,
+         300'000,
+         "1@0 2@2000 3@2500",
+         ShowEnd::PageZero,
+         12'500,
+         3},
         // A page without a timer waits 1 s (the wait below) for its key.
-        {"keys of the path", {"A>2 B>3", "!>0", ">>0 _>1"}, "B _", 300'000, "1@0 3@1000:B 1@2000:_",
-         ShowEnd::KeysUsedUp, 3000, 1},
-        {"first key entry, * as Enter", {"*>3 A>2", "!>0", "<>0"}, std::nullopt, 300'000,
-         "1@0 3@1000:!", ShowEnd::PageZero, 2000, 3},
-        {"a loop played once", {"5=2", "5=1"}, std::nullopt, 300'000, "1@0 2@500 1@1000",
-         ShowEnd::Loop, 1000, 1},
-        {"the same page at another place of the path", {"!>1 A>0"}, "! ! A", 300'000,
-         "1@0 1@1000:! 1@2000:!", ShowEnd::PageZero, 3000, 1},
-        {"the time limit", {"9=2", "9=1 !>1"}, "!", 15'000, "1@0 2@10000", ShowEnd::TimeLimit,
-         15'000, 2},
+        {"keys of the path",
+         {"A>2 B>3", "!>0", ">>0 _>1"},
+         "B _",
+         300'000,
+         "1@0 3@1000:B 1@2000:_",
+         ShowEnd::KeysUsedUp,
+         3000,
+         1},
+        {"first key entry, * as Enter",
+         {"*>3 A>2", "!>0", "<>0"},
+         std::nullopt,
+         300'000,
+         "1@0 3@1000:!",
+         ShowEnd::PageZero,
+         2000,
+         3},
+        {"a loop played once",
+         {"5=2", "5=1"},
+         std::nullopt,
+         300'000,
+         "1@0 2@500 1@1000",
+         ShowEnd::Loop,
+         1000,
+         1},
+        {"the same page at another place of the path",
+         {"!>1 A>0"},
+         "! ! A",
+         300'000,
+         "1@0 1@1000:! 1@2000:!",
+         ShowEnd::PageZero,
+         3000,
+         1},
+        {"the time limit",
+         {"9=2", "9=1 !>1"},
+         "!",
+         15'000,
+         "1@0 2@10000",
+         ShowEnd::TimeLimit,
+         15'000,
+         2},
         {"the limit while a key is awaited", {"!>2"}, "!", 500, "1@0", ShowEnd::TimeLimit, 500, 1},
         {"page 0 at once", {"0=0"}, std::nullopt, 300'000, "1@0", ShowEnd::PageZero, 10, 1},
-        {"a page without jump data", {"5=2", ""}, std::nullopt, 300'000, "1@0 2@500",
-         ShowEnd::Stopped, 1500, 2},
+        {"a page without jump data",
+         {"5=2", ""},
+         std::nullopt,
+         300'000,
+         "1@0 2@500",
+         ShowEnd::Stopped,
+         1500,
+         2},
         {"a missing page", {"3=9"}, std::nullopt, 300'000, "1@0", ShowEnd::Stopped, 100, 1},
     };
     for (const Case& c : cases) {
@@ -101,7 +144,8 @@ TEST_F(ShowRecordingTest, PagesComeByTimerOrByTheKeyPathAndTheExportSaysWhyItEnd
         // Every state shows a page that the steps reached, in time order, before the end.
         ASSERT_FALSE(r.States.empty());
         EXPECT_EQ(r.States.front().AtMs, 0u);
-        for (std::size_t i = 1; i < r.States.size(); ++i) EXPECT_LT(r.States[i - 1].AtMs, r.States[i].AtMs);
+        for (std::size_t i = 1; i < r.States.size(); ++i)
+            EXPECT_LT(r.States[i - 1].AtMs, r.States[i].AtMs);
         EXPECT_LT(r.States.back().AtMs, r.EndMs);
     }
 }
