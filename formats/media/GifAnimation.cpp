@@ -41,7 +41,16 @@ struct GifImage {
 };
 
 using GifFile = std::unique_ptr<GifFileType, void (*)(GifFileType*)>;
+// The colour table of the image written last: giflib 5.2.1 forgets it without freeing it
+// when the next image has none, so it goes before every image and at the end.
+void DropImageTable(GifFileType* gif) {
+    if (!gif->Image.ColorMap) return;
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
+}
+
 void CloseGif(GifFileType* gif) {
+    DropImageTable(gif);
     int error = 0;
     EGifCloseFile(gif, &error);
 }
@@ -74,6 +83,7 @@ bool PutImage(GifFileType* gif, const GifImage& image, std::uint32_t delayCs) {
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) return false;
     ColourMap local(nullptr, GifFreeMapObject);
     if (!image.Table.empty()) local = MakeMap(image.Table);
+    DropImageTable(gif);
     if (EGifPutImageDesc(gif, image.Area.X, image.Area.Y, image.Area.W, image.Area.H, false,
                          local.get()) == GIF_ERROR)
         return false;
