@@ -111,7 +111,7 @@ void ReportPlay(const ShowRecording& r, const ShowFrames* frames, const ShowPlay
     if (frames && frames->Merged > 0)
         Notice(std::to_string(frames->Merged) + " Bilder unter " +
                std::to_string(ShortestGifDelayMs) +
-               " ms (Timer 0 und 1) mit ihren Nachbarn zusammengelegt");
+               " ms mit dem folgenden zusammengelegt (Browser zeigen sie 100 ms lang)");
     Notice(ShowEndText(r, play));
 }
 

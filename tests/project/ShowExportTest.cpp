@@ -17,6 +17,7 @@
 #include "platform/raster/VgaRaster.h"
 #include "platform/terminal/TerminalFrame.h"
 #include "project/Export.h"
+#include "project/ExportDialog.h"
 #include "project/ShowExport.h"
 #include "project/ShowFrames.h"
 #include "state/ProgramState.h"
@@ -216,8 +217,11 @@ TEST_F(ShowExportTest, GifAndWebpHoldThePagesPixelForPixelWithTheShowsTimes) {
     const std::vector<int> delaysCs = {23, 23, 23, 23, 8, 51, 300};
 
     ASSERT_TRUE(Export("show.gif")) << said;
-    EXPECT_NE(said.find("1 Bilder unter 20 ms (Timer 0 und 1) mit ihren Nachbarn zusammengelegt"),
-              std::string::npos)
+    EXPECT_NE(
+        said.find(
+            "1 Bilder unter 20 ms mit dem folgenden zusammengelegt (Browser zeigen sie 100 ms "
+            "lang)"),
+        std::string::npos)
         << said;
     EXPECT_NE(said.find("Export endet nach 5 s: Sprung auf Seite 0, das Ende des Ablaufs"),
               std::string::npos)
@@ -317,6 +321,35 @@ TEST_F(ShowExportTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNothing) {
     EXPECT_FALSE(Export("show.pdf"));
     EXPECT_NE(said.find("Grafikdatei: BILD.BMP nicht gefunden!"), std::string::npos) << said;
     EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ShowExportTest, TheMenuExportsTheShowAndGivesTheEditorItsPageBack) {
+    MakeShow();
+    ASSERT_TRUE(GoToPage(4));
+    const ScreenImage page4 = TextScreen();
+    // A name of its own in the dialog, then the notices: the merged frame, why the show
+    // ended, the file.
+    const std::string name = "Vortrag.gif";
+    for (int i = 0; i < 60; ++i) backend->Key(KeyBackspace);
+    backend->Keys(name).Key(KeyEnter).Key(KeyEnter).Key(KeyEnter).Key(KeyEnter);
+    ExportDialog();
+    EXPECT_TRUE(backend->scriptDone());
+    EXPECT_TRUE(backend->Showed("1 Bilder unter 20 ms"));
+    EXPECT_TRUE(backend->Showed("Export endet nach 5 s: Sprung auf Seite 0, das Ende des Ablaufs"));
+    EXPECT_TRUE(backend->Showed("Ablauf exportiert: "));
+    EXPECT_EQ(ReadFile(dir / name).substr(0, 6), "GIF89a");
+    EXPECT_EQ(TextScreen(), page4);
+    EXPECT_EQ(State.CurrentPage, 4);
+    // A PDF asks for all pages or this one: Esc gives this one, as one PDF page.
+    for (int i = 0; i < 60; ++i) backend->Key(KeyBackspace);
+    backend->Keys("Seite.pdf").Key(KeyEnter).Key(KeyEsc).Key(KeyEnter);
+    ExportDialog();
+    EXPECT_TRUE(backend->scriptDone());
+    EXPECT_TRUE(backend->Showed("Alle 4 Seiten in die Datei? Sonst nur Seite 4."));
+    EXPECT_TRUE(backend->Showed("Seite 4 exportiert: "));
+    const std::string pdf = ReadFile(dir / "Seite.pdf");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_EQ(TextScreen(), page4);
 }
 
 TEST_F(ShowExportTest, FramesFollowTheBlinkAndShortFramesGiveWayToTheirNeighbours) {
