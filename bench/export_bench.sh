@@ -6,6 +6,7 @@
 #  2. the PNG export of a project of 125 pages.
 # Usage: bench/export_bench.sh [BUILD_DIR] [RUNS]
 set -eu
+. "$(dirname "$0")/bench_lib.bash"
 build=${1:-build}
 runs=${2:-21}
 presenter="$(cd "$build" && pwd)/presenter"
@@ -28,18 +29,6 @@ art() {
         done
     done
     printf '\033[0m\x1a'
-}
-
-# median_ms CMD...: runs the command $runs times, prints the median wall time in ms.
-median_ms() {
-    local times=() i start end
-    for ((i = 0; i < runs; i++)); do
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n "$((runs / 2 + 1))p" | awk '{ printf "%.2f", $1 / 1000 }'
 }
 
 art 60 >art60.ans

@@ -10,8 +10,10 @@
 #  4. the PDF: bytes per page, one page a PDF page and four to an A4 sheet.
 # Usage: bench/media_bench.sh [BUILD_DIR] [RUNS]
 set -eu
+. "$(dirname "$0")/bench_lib.bash"
 build=${1:-build}
 runs=${2:-9}
+source=$(cd "$(dirname "$0")/.." && pwd)
 presenter="$(cd "$build" && pwd)/presenter"
 demo="$(cd "$build" && pwd)/demo/DEMO.ZOK"
 [ -x "$presenter" ] || { echo "no $presenter: build first"; exit 1; }
@@ -22,17 +24,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# median_ms CMD...: runs the command $runs times, prints the median wall time in ms.
-median_ms() {
-    local times=() i start end
-    for ((i = 0; i < runs; i++)); do
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n "$((runs / 2 + 1))p" | awk '{ printf "%.0f", $1 / 1000 }'
-}
 size() { stat -c %s "$1"; }
 line() { printf '  %-58s %9s bytes %7s ms\n' "$1" "$2" "$3"; }
 
@@ -70,14 +61,7 @@ line "presenter --export demo.webp" "$(size demo.webp)" "$webp"
 
 echo
 echo "Videos, seconds of export per minute of show (median of 3):"
-python3 - long.ZOK <<'EOF'
-import sys
-page = bytearray(b"ZOK\r" + bytes([3]) + b"!>1".ljust(90, b"\0") + bytes([0x17]))
-cells = bytearray(b" \x17" * 2000)
-for i, ch in enumerate(b"blinkt"):
-    cells[(800 + i) * 2:(801 + i) * 2] = bytes([ch, 0x9E])
-open(sys.argv[1], "wb").write(page + cells)
-EOF
+python3 "$source/tests/e2e/blinking_show.py" long.ZOK
 keys=$(printf '! %.0s' $(seq 100))
 runs=3
 for ext in mp4 webm; do

@@ -288,10 +288,12 @@ bool ExportShow(const CountedString& name, const ShowExportOptions& options) {
     }
     ShowRecording recording;
     if (!Play(options, recording)) return false;
+    // The file first, then what there is to say about it (a box waits for a key).
     if (format->What == Kind::Cast) {
         Cast(recording, *font, title, bytes);
+        if (!WriteExportFile(name, bytes)) return false;
         ReportPlay(recording, nullptr, options.Play);
-        return WriteExportFile(name, bytes);
+        return true;
     }
     const ShowFrames frames = FramesOf(recording, *font, ShortestGifDelayMs);
     std::unique_ptr<FrameSink> sink;
@@ -313,7 +315,8 @@ bool ExportShow(const CountedString& name, const ShowExportOptions& options) {
             sink = encoders->Video(video);
         }
     }
-    if (!Encode(*sink, recording, frames, *font, progress, bytes)) return false;
+    if (!Encode(*sink, recording, frames, *font, progress, bytes) || !WriteExportFile(name, bytes))
+        return false;
     ReportPlay(recording, &frames, options.Play);
-    return WriteExportFile(name, bytes);
+    return true;
 }

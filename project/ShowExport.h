@@ -24,7 +24,7 @@ bool IsShowExportName(const CountedString& name);
 bool ShowExportPlays(const CountedString& name);
 
 // Plays the project in State (or, for a PDF, draws its pages) and writes the file `name`,
-// whole or not at all. Every message, every note on what the file cannot hold as the show
-// plays it, and the line that says why the show ended go through MessageBox (so to stderr
-// on the command line). False when nothing was written.
+// whole or not at all. Then the show's own messages, every note on what the file cannot
+// hold as the show plays it, and the line that says why the show ended are told as notices
+// (on the command line on stderr). False when nothing was written.
 bool ExportShow(const CountedString& name, const ShowExportOptions& options);

@@ -142,14 +142,7 @@ class GifSink : public FrameSink {
         return true;
     }
 
-    std::string Error() const override { return error_; }
-
   private:
-    bool Fail(const std::string& why) {
-        error_ = why;
-        return false;
-    }
-
     // The indices of the rectangle's pixels in a table of their colours.
     bool Index(const std::uint32_t* pixels, const Rect& r, const std::vector<Byte>* keep,
                std::vector<std::uint32_t>& table, std::vector<Byte>& indices, int& transparent) {
@@ -296,7 +289,6 @@ class GifSink : public FrameSink {
     bool started_ = false;
     GifImage pending_;
     std::uint64_t pendingStartMs_ = 0, pendingEndMs_ = 0;
-    std::string error_;
 };
 
 }  // namespace

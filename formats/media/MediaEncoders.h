@@ -12,16 +12,29 @@
 
 #include "platform/Types.h"
 
+// What every encoder keeps: why its last step failed (German, UTF-8).
+class SinkError {
+  public:
+    std::string Error() const { return error_; }
+
+  protected:
+    bool Fail(const std::string& why) {
+        error_ = why;
+        return false;
+    }
+
+  private:
+    std::string error_;
+};
+
 // An animation or a video, fed one frame at a time: pixels are width x height words
 // 0xAARRGGBB, row by row (alpha is not kept); each frame is shown for durationMs.
-class FrameSink {
+class FrameSink : public SinkError {
   public:
     virtual ~FrameSink() = default;
     virtual bool Add(const std::uint32_t* pixels, std::uint32_t durationMs) = 0;
     // The whole file; false (with Error) when the library refused.
     virtual bool Finish(std::vector<Byte>& out) = 0;
-    // Why the last step failed (German, UTF-8).
-    virtual std::string Error() const = 0;
 };
 
 // The smallest GIF delay browsers keep as it is (they show 10 ms and less as 100 ms).
@@ -56,12 +69,11 @@ struct PdfSettings {
     std::string Title;      // UTF-8, the document's title
 };
 // A PDF, fed one page at a time (the pages of a long project need not all be in memory).
-class PdfSink {
+class PdfSink : public SinkError {
   public:
     virtual ~PdfSink() = default;
     virtual bool Add(const PdfPage& page) = 0;
     virtual bool Finish(std::vector<Byte>& out) = 0;
-    virtual std::string Error() const = 0;
 };
 
 struct MediaEncoders {

@@ -93,10 +93,7 @@ class PdfFile : public PdfSink {
     }
 
     bool Finish(std::vector<Byte>& out) override {
-        if (pages_ == 0) {
-            error_ = "Die PDF-Datei hat keine Seite.";
-            return false;
-        }
+        if (pages_ == 0) return Fail("Die PDF-Datei hat keine Seite.");
         if (settings_.PagesPerSheet > 0) cairo_show_page(cr_);
         cairo_destroy(cr_);
         cr_ = nullptr;
@@ -106,15 +103,12 @@ class PdfFile : public PdfSink {
         return true;
     }
 
-    std::string Error() const override { return error_; }
-
   private:
     bool Ok() {
         cairo_status_t status = cr_ ? cairo_status(cr_) : CAIRO_STATUS_SUCCESS;
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface_);
         if (status == CAIRO_STATUS_SUCCESS) return true;
-        error_ = std::string("cairo: ") + cairo_status_to_string(status);
-        return false;
+        return Fail(std::string("cairo: ") + cairo_status_to_string(status));
     }
 
     void PlaceOnSheet(const PdfPage& page, int slot) {
@@ -183,7 +177,6 @@ class PdfFile : public PdfSink {
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     int pages_ = 0;
-    std::string error_;
 };
 
 }  // namespace

@@ -203,13 +203,11 @@ class VideoSink : public FrameSink {
         return true;
     }
 
-    std::string Error() const override { return error_; }
-
   private:
+    // A failed step leaves nothing to go on with.
     bool Fail(const std::string& why) {
-        error_ = why;
         ok_ = false;
-        return false;
+        return SinkError::Fail(why);
     }
 
     bool Open() {
@@ -382,7 +380,6 @@ class VideoSink : public FrameSink {
     std::int64_t timeMs_ = 0;
     std::int64_t keyAtMs_ = 0;
     std::size_t soundPos_ = 0;
-    std::string error_;
 };
 
 }  // namespace

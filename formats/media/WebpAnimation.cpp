@@ -70,20 +70,12 @@ class WebpSink : public FrameSink {
         return true;
     }
 
-    std::string Error() const override { return error_; }
-
   private:
-    bool Fail(const std::string& why) {
-        error_ = why;
-        return false;
-    }
-
     int width_, height_;
     WebPAnimEncoder* encoder_ = nullptr;
     WebPConfig config_{};
     int timestampMs_ = 0;
     int frames_ = 0;
-    std::string error_;
 };
 
 }  // namespace

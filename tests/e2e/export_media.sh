@@ -181,14 +181,7 @@ cd "$work" || exit 1
 # --- progress: on a terminal once the export takes a while, never into a file ---
 # Five minutes of a blinking page whose Enter leads to itself: a different place of the key
 # path each time, so no loop; the video takes some seconds.
-python3 - long.ZOK <<'EOF'
-import sys
-page = bytearray(b"ZOK\r" + bytes([3]) + b"!>1".ljust(90, b"\0") + bytes([0x17]))
-cells = bytearray(b" \x17" * 2000)
-for i, ch in enumerate(b"blinkt"):
-    cells[(800 + i) * 2:(801 + i) * 2] = bytes([ch, 0x9E])
-open(sys.argv[1], "wb").write(page + cells)
-EOF
+python3 "$source/tests/e2e/blinking_show.py" long.ZOK
 keys=$(printf '! %.0s' $(seq 100))
 tmux kill-session -t "$session" 2>/dev/null
 tmux new-session -d -s "$session" -x 100 -y 10
