@@ -12,7 +12,7 @@
 #include "project/Export.h"
 #include "project/HtmlExport.h"
 #include "project/ShowExport.h"
-#include "project/ShowRecording.h"
+#include "runner/JumpData.h"
 #include "state/ProgramState.h"
 
 namespace {
@@ -148,7 +148,7 @@ struct Parser {
             result.Export.Keys.clear();
             for (char c : value) {
                 if (c == ' ') continue;
-                if (!IsKeyPathCharacter(c))
+                if (!IsJumpKeyChar(c))
                     return Refuse("--keys: unbekannte Taste " + std::string(1, c) +
                                   " (Tasten wie in den Sprungdaten: A-Z 0-9 ! _ > <)");
                 result.Export.Keys += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);

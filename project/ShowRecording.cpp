@@ -9,6 +9,7 @@
 #include "platform/Cp437.h"
 #include "platform/KeyQueue.h"
 #include "platform/Timer.h"
+#include "runner/JumpData.h"
 #include "runner/Melody.h"
 #include "runner/PageCommands.h"
 #include "runner/Show.h"
@@ -27,7 +28,7 @@ char FirstKeyEntry(const CountedString& jumpData) {
         if (end - i >= 2 && jumpData[i + 1] == '>') {
             const char key = jumpData[i];
             if (key == '*') return '!';
-            if (IsKeyPathCharacter(key)) return key;
+            if (IsJumpKeyChar(key)) return key;
         }
         i = end;
     }
@@ -251,11 +252,6 @@ struct ConsoleKept {
 };
 
 }  // namespace
-
-bool IsKeyPathCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
-           c == '_' || c == '>' || c == '<';
-}
 
 bool PlayShowUnwatched(const ShowPlayOptions& options, ShowRecording& out) {
     out = ShowRecording{};

@@ -24,10 +24,6 @@ struct ShowPlayOptions {
     std::uint64_t MaxMs = 300'000;  // the show is cut here
 };
 
-// A key character of a key path: true for the characters the jump data name keys with
-// (letters are taken in either case).
-bool IsKeyPathCharacter(char c);
-
 enum class ShowEnd {
     PageZero,    // a jump to page 0
     KeysUsedUp,  // a page waits for a key and the key path has none left

@@ -110,6 +110,11 @@ bool CheckJumpData(CountedString& text, Byte& errorPos) {
     return state == ScanState::Between || state == ScanState::InNumber;
 }
 
+bool IsJumpKeyChar(char c) {
+    const Byte b = Upper(static_cast<Byte>(c));
+    return IsDigit(b) || (b >= 'A' && b <= 'Z') || c == '!' || c == '_' || c == '>' || c == '<';
+}
+
 Byte JumpKeyChar(Byte key) {
     key = Upper(key);
     if (IsDigit(key) || (key >= 'A' && key <= 'Z')) return key;

@@ -21,6 +21,9 @@ bool CheckJumpData(CountedString& text, Byte& errorPos);
 // its scan code.
 inline constexpr Byte NoKeyChar = 0;
 Byte JumpKeyChar(Byte key);
+// A character the jump data name a key with (a letter in either case), as a key path of an
+// export that plays gives them.
+bool IsJumpKeyChar(char c);
 
 struct KeyTarget {
     bool Found = false;

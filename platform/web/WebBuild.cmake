@@ -24,7 +24,7 @@ file(GLOB WEB_PARTS_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/PngEncode.cpp)
 list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/web/PngEncodeBrowser.cpp)
 # No exports that play: their encoders' libraries have no browser build, and the show's
-# recorder with the asciicast (which could be built) would add 156 KB (29 %) to every
+# recorder with the asciicast (which could be built) would add 52 KB (17 %) to every
 # exported show; project/web names none.
 list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/Asciicast.cpp
      ${CMAKE_SOURCE_DIR}/project/ShowExport.cpp ${CMAKE_SOURCE_DIR}/project/ShowRecording.cpp
