@@ -29,9 +29,13 @@ ScreenImage ScreenOf(const PageRecord& page) {
 // A picture page shows its picture in the show, so its PNG is the 640x480 picture; every
 // other page is drawn as the window draws text.
 bool WritePngPage(const PageRecord& page, std::string_view, std::vector<Byte>& out) {
-    PagePixels pixels;
-    if (!DrawPage(page, pixels)) return false;
-    if (EncodePng(pixels.Pixels.data(), pixels.Width, pixels.Height, out)) return true;
+    PagePicture picture;
+    if (!ReadPagePicture(page, picture)) return false;
+    const ConsoleFont* font = picture.Picture ? nullptr : ExportFont();
+    if (!picture.Picture && !font) return false;
+    if (picture.Picture ? GraphicsFramePng(*picture.Frame, out)
+                        : TextPagePng(ScreenOf(page), *font, out))
+        return true;
     Notice("Das PNG-Bild kann nicht erzeugt werden!");
     return false;
 }

@@ -40,29 +40,36 @@ const ConsoleFont* ExportFont() {
     return font.get();
 }
 
-bool DrawPage(const PageRecord& page, PagePixels& out) {
+bool ReadPagePicture(const PageRecord& page, PagePicture& out) {
     CountedString picture;
-    if (FindPageCommandIn(page.Screen(), picture) == PictureCommand) {
-        auto frame = std::make_unique<GraphicsState>();
-        int colours = 0;
-        BmpRead read = ReadBmp(PageCommandFile(picture), *frame, colours);
-        if (read == BmpRead::Refused) return false;  // it has said why
-        if (read == BmpRead::Incomplete) {
-            Notice("Grafikdatei unvollständig!"_cp);
-            return false;
-        }
+    out.Picture = FindPageCommandIn(page.Screen(), picture) == PictureCommand;
+    if (!out.Picture) return true;
+    out.Frame = std::make_unique<GraphicsState>();
+    int colours = 0;
+    BmpRead read = ReadBmp(PageCommandFile(picture), *out.Frame, colours);
+    if (read == BmpRead::Refused) return false;  // it has said why
+    if (read == BmpRead::Incomplete) {
+        Notice("Grafikdatei unvollständig!"_cp);
+        return false;
+    }
+    return true;
+}
+
+bool DrawPage(const PageRecord& page, PagePixels& out) {
+    PagePicture picture;
+    if (!ReadPagePicture(page, picture)) return false;
+    out.Picture = picture.Picture;
+    if (picture.Picture) {
         out.Width = GraphicsWidth;
         out.Height = GraphicsHeight;
-        out.Picture = true;
         out.Pixels.resize(static_cast<std::size_t>(out.Width) * out.Height);
-        DrawGraphicsFrame(*frame, out.Pixels.data());
+        DrawGraphicsFrame(*picture.Frame, out.Pixels.data());
         return true;
     }
     const ConsoleFont* font = ExportFont();
     if (!font) return false;
     out.Width = TextWidth;
     out.Height = TextHeight;
-    out.Picture = false;
     out.Pixels.resize(static_cast<std::size_t>(out.Width) * out.Height);
     const TextCursor noCursor{1, 1, 1, 0, false};  // start above end: hidden
     DrawTextFrame(ScreenOf(page), *font, true, noCursor, out.Pixels.data());

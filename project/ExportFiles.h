@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "platform/Display.h"
 #include "platform/Types.h"
 
 struct ConsoleFont;
@@ -13,6 +15,14 @@ struct PageRecord;
 // The console font of every exported picture (read once; the window draws with the same
 // one); nullptr after a message when there is none.
 const ConsoleFont* ExportFont();
+
+// A picture page's picture, read as the show reads it (Picture false for a page that shows
+// its text); false after a message when it cannot be read.
+struct PagePicture {
+    bool Picture = false;
+    std::unique_ptr<GraphicsState> Frame;
+};
+bool ReadPagePicture(const PageRecord& page, PagePicture& out);
 
 // A page as the show shows it, in pixels (0xAARRGGBB): a picture page its 640x480 picture,
 // every other page its text at 720x400 as the window draws it (blinking text visible, no

@@ -26,7 +26,8 @@ cairo_status_t WriteToVector(void* closure, const unsigned char* data, unsigned 
     return CAIRO_STATUS_SUCCESS;
 }
 
-// The sheet: its size and a grid of slots, as large as n pages of text can be on A4.
+// The sheet: its size and a grid of slots, as large as n pages of text can be on A4
+// (upright, unless across they are clearly larger: 4 to a sheet across, 6 upright).
 struct SheetLayout {
     double Width = A4Short, Height = A4Long;
     int Cols = 1, Rows = 1;
@@ -48,7 +49,8 @@ SheetLayout LayoutFor(int perSheet) {
             l.SlotH = (l.Height - 2 * Margin - (rows - 1) * Gap) / rows - LabelHeight;
             if (l.SlotW <= 0 || l.SlotH <= 0) continue;
             const double scale = std::min(l.SlotW, l.SlotH * SlotAspect);
-            if (scale > bestScale + 0.5) {
+            // Upright as handouts are, unless across gives the pages clearly more room.
+            if (scale > bestScale * (landscape ? 1.05 : 1.0) + 0.5) {
                 bestScale = scale;
                 best = l;
             }

@@ -120,10 +120,13 @@ for line in "Erste Zeile" "  Größe ä ö ü ß   mit   Lücken" "╔═══�
 done
 grep -q unsichtbar rows.txt && report "text in its background's colour is in the PDF"
 pdftotext rows.pdf - | grep -q "Lücken" || report "plain pdftotext does not find the text"
-# Handouts: four pages a sheet of A4, each with its number.
+# Handouts: four pages a sheet of A4 across, six upright, each with its number.
 "$presenter" --export handout.pdf --pages-per-sheet 4 "$demo" 2>err || report "handout: $(cat err)"
 pdfinfo handout.pdf | grep -q "^Pages: *3$" || report "handout: $(pdfinfo handout.pdf | grep Pages)"
 pdfinfo handout.pdf | grep -q "^Page size: *841.89 x 595.276 pts (A4)" || report "handout: $(pdfinfo handout.pdf | grep size)"
+"$presenter" --export six.pdf --pages-per-sheet 6 "$demo" 2>err || report "six to a sheet: $(cat err)"
+pdfinfo six.pdf | grep -q "^Page size: *595.276 x 841.89 pts (A4)" || report "six to a sheet are not upright: $(pdfinfo six.pdf | grep size)"
+pdfinfo six.pdf | grep -q "^Pages: *2$" || report "six to a sheet: $(pdfinfo six.pdf | grep Pages)"
 sheet2=$(pdftotext -f 2 -l 2 handout.pdf -)
 for n in 5 6 7 8; do grep -q "Seite $n" <<<"$sheet2" || report "sheet 2 has no number $n"; done
 "$presenter" --export one.pdf --page 3 "$demo" 2>err && pdfinfo one.pdf | grep -q "^Pages: *1$" ||
