@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,14 +18,23 @@
 
 struct FuzzHalt {};
 
-inline const std::string& FuzzFolder() {
-    static const std::string folder = [] {
+// The folder goes with the process, so that runs leave nothing in /tmp.
+struct FuzzFolderOwner {
+    std::string path;
+    FuzzFolderOwner() {
         char pattern[] = "/tmp/projfuzzXXXXXX";
-        std::string made = ::mkdtemp(pattern);
-        if (::chdir(made.c_str()) != 0) std::abort();
-        return made;
-    }();
-    return folder;
+        if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) std::abort();
+        path = pattern;
+    }
+    ~FuzzFolderOwner() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+inline const std::string& FuzzFolder() {
+    static const FuzzFolderOwner folder;
+    return folder.path;
 }
 
 // A fresh console and project; keys answer every box with Esc.
