@@ -1,13 +1,13 @@
 # Shared by the window tests (sourced, on top of e2e_lib.bash): a private X display.
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
 need Xvfb
-# start_xvfb: starts Xvfb on a display it picks itself (named on fd 3), sets DISPLAY and
-# xvfb_pid, and fails with Xvfb's log when it does not come up. The display goes at the
-# end, after whatever the test started on it later.
+# start_xvfb [WxH]: starts Xvfb (1024x768 unless given) on a display it picks itself (named
+# on fd 3), sets DISPLAY and xvfb_pid, and fails with Xvfb's log when it does not come up.
+# The display goes at the end, after whatever the test started on it later.
 start_xvfb() {
     # -noreset: the server would start afresh whenever its last client leaves (the check
     # below is one), and a client connecting in that moment is refused.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     at_exit 'end_process "$xvfb_pid"'
