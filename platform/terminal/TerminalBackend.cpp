@@ -234,23 +234,34 @@ bool TerminalBackend::Start() {
 
 // A terminal too small for the page at the start (80x24 is a common default): the notice
 // stays on the screen until the terminal has grown, as it does while the program runs, or
-// until the user gives up with Esc or Ctrl-C; the reason then goes to stderr.
+// until the user gives up with Esc or Ctrl-C (not in a kiosk); the reason then goes to
+// stderr. SIGTERM, SIGHUP and a hang-up end the program as they do later (exit code 0).
 bool TerminalBackend::WaitForRoom() {
     int shownCols = 0, shownRows = 0;
     while (tooSmall_) {
         if (cols_ != shownCols || rows_ != shownRows) {
             WriteAll(out_, "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + SmallTerminalNotice(cols_, rows_) +
-                               "\r\n" + CutToWidth(SmallTerminalWaitHint, cols_));
+                               "\r\n" +
+                               CutToWidth(VisitorsOnly() ? SmallTerminalKioskHint
+                                                         : SmallTerminalWaitHint,
+                                          cols_));
             shownCols = cols_, shownRows = rows_;
         }
         KeyOutput keys;
         const InputSeen seen = ReadAndDecode(MsUntilDecodeTimeout(decoder_, NowMs()), true, keys);
-        bool giveUp = seen.hungUp;
+        // Ended from outside (the service stops, the connection closes): as in the run,
+        // with nothing to keep yet. SIGINT is Ctrl-Break, which a kiosk's visitor has too.
+        bool endedFromOutside = seen.hungUp, giveUp = false;
         if (seen.signals) {
             while (int sig = TakeNotedSignal()) {
                 if (sig == SIGWINCH) ReadSize();
-                if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT) giveUp = true;
+                if (sig == SIGTERM || sig == SIGHUP) endedFromOutside = true;
+                if (sig == SIGINT && !VisitorsOnly()) giveUp = true;
             }
+        }
+        if (endedFromOutside) {
+            LeaveScreen();
+            EndAtOnce();
         }
         while (DecoderHasWaitingInput(decoder_)) DecodeInput(decoder_, {}, NowMs(), keys);
         DecodeTimeout(decoder_, NowMs(), keys);

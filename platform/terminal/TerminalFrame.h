@@ -50,8 +50,10 @@ std::string AttributeSequence(ColourDepth depth, int pen, int attr);
 
 // The one-line notice of a terminal too small for the page, cut to its width.
 std::string SmallTerminalNotice(int cols, int rows);
-// The line under it while the start waits for the terminal to grow.
+// The line under it while the start waits for the terminal to grow; a kiosk's visitor
+// cannot end the program.
 inline constexpr const char* SmallTerminalWaitHint =
     "Bitte das Terminal vergrößern; Esc beendet das Programm.";
+inline constexpr const char* SmallTerminalKioskHint = "Bitte das Terminal vergrößern.";
 // UTF-8 text cut to cols characters.
 std::string CutToWidth(const std::string& utf8, int cols);
