@@ -381,7 +381,8 @@ std::string UsageText() {
                       "oder SIGHUP") +
            OptionText("--idle SEKUNDEN",
                       "mit --kiosk: eine Seite ohne Zeitgeber geht nach SEKUNDEN ohne Eingabe "
-                      "zurück auf Seite 1") +
+                      "zurück auf Seite 1, ebenso eine Seite, deren Programm so lange keine "
+                      "Eingabe bekam (es wird beendet)") +
            OptionText("--import GRAFIK ZIEL.ZOK",
                       "eine Textgrafik ohne Bildschirm in eine Projektdatei umwandeln") +
            OptionText("--export ZIEL",

@@ -46,5 +46,7 @@ void SetUpKiosk(const CountedString& file, int idleSeconds) {
     SetEmergencyHandler(nullptr);  // nothing can be edited, nothing is kept
     watched = file;
     watch.Watch(file);
-    SetKioskRules({true, static_cast<std::uint64_t>(idleSeconds) * 1000, TakeNewProject});
+    const std::uint64_t idleMs = static_cast<std::uint64_t>(idleSeconds) * 1000;
+    SetKioskRules({true, idleMs, TakeNewProject});
+    SetProgramIdleLimit(idleMs);  // a page's program that nobody types at is ended too
 }

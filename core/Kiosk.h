@@ -17,5 +17,7 @@ bool KioskProjectReadable(const CountedString& file);
 
 // The kiosk's rules for the run that follows: visitors only, messages that close by
 // themselves, no recovery file, and the project file watched for a new version. The file
-// is the project as typed (CP437); idleSeconds 0: pages without a timer wait for a key.
+// is the project as typed (CP437); idleSeconds 0: pages without a timer wait for a key and
+// a page's program runs until it ends, else both go back to page 1 after that long without
+// input.
 void SetUpKiosk(const CountedString& file, int idleSeconds);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 extern char** environ;
@@ -64,7 +65,7 @@ int SpawnAndWait(const std::string& utf8Path) {
 }
 
 int SpawnAndWait(const std::string& utf8Path, int watchFd,
-                 const std::function<void(int pid)>& onWatch) {
+                 const std::function<void(int pid)>& onWatch, int lookEveryMs) {
     pid_t pid = 0;
     if (int status = Spawn(utf8Path, pid); status != 0) return status;
     if (watchFd < 0) {
@@ -78,10 +79,13 @@ int SpawnAndWait(const std::string& utf8Path, int watchFd,
 #else
     const int childFd = -1;  // the browser has no processes to wait for
 #endif
+    const int wait =
+        childFd < 0 ? (lookEveryMs < 0 ? 100 : std::min(lookEveryMs, 100)) : lookEveryMs;
     while (!Ended(pid, WNOHANG)) {
         pollfd fds[2] = {{watchFd, POLLIN, 0}, {childFd, POLLIN, 0}};
-        int ready = poll(fds, childFd >= 0 ? 2 : 1, childFd >= 0 ? -1 : 100);
-        if (ready > 0 && (fds[0].revents & POLLIN) && onWatch) onWatch(pid);
+        int ready = poll(fds, childFd >= 0 ? 2 : 1, wait);
+        bool look = (ready > 0 && (fds[0].revents & POLLIN)) || (ready == 0 && lookEveryMs >= 0);
+        if (look && onWatch) onWatch(pid);
     }
     if (childFd >= 0) close(childFd);
     return 0;

@@ -9,10 +9,10 @@
 // memory, 11 not a program, 2 file not found.
 int SpawnAndWait(const std::string& utf8Path);
 // The same, looking at watchFd while the program runs: whenever it has something to read,
-// onWatch(pid) is called (it may end this program: a signal that ends it does not wait
-// until the page's program has ended).
+// and every lookEveryMs (-1: never), onWatch(pid) is called (it may end this program: a
+// signal that ends it does not wait until the page's program has ended).
 int SpawnAndWait(const std::string& utf8Path, int watchFd,
-                 const std::function<void(int pid)>& onWatch);
+                 const std::function<void(int pid)>& onWatch, int lookEveryMs = -1);
 
 // Ends a program started so and waits for it: SIGTERM first, SIGKILL after graceMs.
 void StopChild(int pid, int graceMs);

@@ -103,7 +103,7 @@ void TestPageCommands() {
     SetCursorShape(CursorShape::Editing);
 }
 
-bool RunProgram(const CountedString& path) {
+bool RunProgram(const CountedString& path, bool* endedIdle) {
     SetCursorShape(CursorShape::Low);
     Window w = OpenWindow(1, 1, 80, 25, " Programm ", 0, 7);
     SelectWindow(w);
@@ -111,7 +111,8 @@ bool RunProgram(const CountedString& path) {
     int status = ExecuteProgram(path);
     CloseWindow(w);
     SetCursorShape(CursorShape::Hidden);
-    if (status == 0) return true;
+    if (endedIdle) *endedIdle = status == ProgramEndedIdle;
+    if (status == 0 || status == ProgramEndedIdle) return true;
     std::string_view reason = status == 2   ? "(falscher Dateiname oder Pfad)!"
                               : status == 8 ? "(Speichermangel)!"
                                             : "!";

@@ -27,5 +27,6 @@ PageCommandKind FindPageCommandIn(const Byte* screen, CountedString& argument);
 void TestPageCommands();
 
 // Runs the file at path itself (never through a shell) on a cleared screen and puts the
-// page back; false after a message when it could not be started.
-bool RunProgram(const CountedString& path);
+// page back; false after a message when it could not be started. endedIdle, where given,
+// tells whether it was ended because nobody typed at it (a kiosk's idle limit).
+bool RunProgram(const CountedString& path, bool* endedIdle = nullptr);

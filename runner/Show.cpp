@@ -32,6 +32,7 @@ struct ShowState {
     std::int16_t StepsLeft = -1;
     bool PictureShown = false;
     bool CommandOk = true;
+    bool ProgramIdled = false;  // the page's program was ended: nobody typed at it
     std::uint64_t AskedMs = 0;  // spent with the closing questions: not the page's time
 };
 
@@ -83,7 +84,7 @@ bool StepToPage(ShowState& s) {
             if (s.CommandOk) s.PictureShown = true;
             break;
         case ProgramCommand:
-            s.CommandOk = RunProgram(argument);
+            s.CommandOk = RunProgram(argument, &s.ProgramIdled);
             break;
         case SoundCommand:
             SetMelody(argument);
@@ -156,6 +157,13 @@ void RunShow(int startPage) {
             s.Target = 1;
             byTimer = false;
             SetCursorShape(CursorShape::Hidden);
+            continue;
+        }
+        // A kiosk's program that its visitor walked away from: the show starts again.
+        if (s.ProgramIdled) {
+            s.ProgramIdled = false;
+            s.Target = 1;
+            byTimer = false;
             continue;
         }
         // The steps of a timer are counted against the clock, so that the time the looks at

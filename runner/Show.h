@@ -21,9 +21,10 @@ void RunShow(int startPage);
 // has no jump data, a picture or a program that fails) it shows its message, which closes by
 // itself, and starts again at page 1; Ctrl+Q and requests to end are refused (platform's
 // VisitorsOnly). IdleMs: a page that waits for a key without a timer goes back to page 1
-// after that long without input (0: it waits). TakeNewProject, called at every page change,
-// may replace the project's pages (true when it did); the show then goes on with its target
-// page where the new project has it, else with page 1.
+// after that long without input (0: it waits); so does a page whose program was ended
+// because nobody typed at it (the kiosk sets the same limit for programs). TakeNewProject, called
+// at every page change, may replace the project's pages (true when it did); the show then goes on
+// with its target page where the new project has it, else with page 1.
 struct KioskRules {
     bool On = false;
     std::uint64_t IdleMs = 0;

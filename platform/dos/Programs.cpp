@@ -12,7 +12,15 @@
 
 namespace {
 std::vector<CountedString> arguments;
+std::uint64_t programIdleLimitMs = 0;
 }  // namespace
+
+void SetProgramIdleLimit(std::uint64_t ms) {
+    programIdleLimitMs = ms;
+}
+std::uint64_t ProgramIdleLimitMs() {
+    return programIdleLimitMs;
+}
 
 void SetProgramArguments(int argc, char** argv) {
     arguments.clear();

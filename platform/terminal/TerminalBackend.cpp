@@ -28,6 +28,7 @@
 #include "platform/SpeakerOnDemand.h"
 #include "platform/WriteAll.h"
 #include "platform/pictures/TerminalPicture.h"
+#include "platform/terminal/InputSilence.h"
 #include "platform/terminal/MakeTerminalBackend.h"
 #include "platform/terminal/TerminalClipboard.h"
 #include "platform/terminal/TerminalFrame.h"
@@ -240,11 +241,11 @@ bool TerminalBackend::WaitForRoom() {
     int shownCols = 0, shownRows = 0;
     while (tooSmall_) {
         if (cols_ != shownCols || rows_ != shownRows) {
-            WriteAll(out_, "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + SmallTerminalNotice(cols_, rows_) +
-                               "\r\n" +
-                               CutToWidth(VisitorsOnly() ? SmallTerminalKioskHint
-                                                         : SmallTerminalWaitHint,
-                                          cols_));
+            WriteAll(out_,
+                     "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + SmallTerminalNotice(cols_, rows_) +
+                         "\r\n" +
+                         CutToWidth(VisitorsOnly() ? SmallTerminalKioskHint : SmallTerminalWaitHint,
+                                    cols_));
             shownCols = cols_, shownRows = rows_;
         }
         KeyOutput keys;
@@ -717,16 +718,32 @@ int TerminalBackend::RunChild(const std::string& utf8Path) {
     sigaction(SIGINT, &ignore, &savedInt);
     sigaction(SIGQUIT, &ignore, &savedQuit);
     // Ended from outside meanwhile: the work is kept at once, then the program is ended
-    // (a shutdown's SIGKILL follows soon and would take the work with it).
-    int status = SpawnAndWait(utf8Path, NotedSignalFd(), [this](int child) {
-        bool end = false;
-        while (int sig = TakeNotedSignal()) end |= sig == SIGTERM || sig == SIGHUP;
-        if (end)
-            EndKeepingWork([this, child] {
-                StopChild(child, 1000);
-                tcsetattr(in_, TCSANOW, &original_);  // as the program may have left it
-            });
-    });
+    // (a shutdown's SIGKILL follows soon and would take the work with it). A kiosk's
+    // program that nobody has typed at for its idle limit is ended too.
+    const std::uint64_t idleLimitMs = ProgramIdleLimitMs();
+    const std::int64_t startedMs = WallClockMs();
+    bool endedIdle = false;
+    int status = SpawnAndWait(
+        utf8Path, NotedSignalFd(),
+        [&](int child) {
+            bool end = false;
+            while (int sig = TakeNotedSignal()) end |= sig == SIGTERM || sig == SIGHUP;
+            if (end)
+                EndKeepingWork([this, child] {
+                    StopChild(child, ProgramStopGraceMs);
+                    tcsetattr(in_, TCSANOW, &original_);  // as the program may have left it
+                });
+            if (idleLimitMs > 0 && MsWithoutTerminalInput(in_, startedMs) >= idleLimitMs) {
+                StopChild(child, ProgramStopGraceMs);
+                endedIdle = true;
+            }
+        },
+        idleLimitMs > 0 ? 1000 : -1);
+    if (endedIdle) {
+        tcsetattr(in_, TCSANOW, &original_);
+        tcflush(in_, TCIFLUSH);  // what was typed for the program is nobody's now
+        status = ProgramEndedIdle;
+    }
     sigaction(SIGINT, &savedInt, nullptr);
     sigaction(SIGQUIT, &savedQuit, nullptr);
     if (wasActive) {

@@ -238,6 +238,12 @@ void ChildTerminal::HangUp() {
     }
 }
 
+void ChildTerminal::Stop(int graceMs) {
+    if (pid_ <= 0 || exited_) return;
+    StopChild(pid_, graceMs);
+    exited_ = true;
+}
+
 int ChildTerminal::OnDamage(VTermRect, void* self) {
     static_cast<ChildTerminal*>(self)->changed_ = true;
     return 1;

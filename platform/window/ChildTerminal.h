@@ -37,6 +37,9 @@ class ChildTerminal {
 
     // The window goes away: the program gets its hang-up and is waited for.
     void HangUp();
+    // The program is ended (SIGTERM, SIGKILL after graceMs) and waited for; its last output
+    // is still taken by Pump.
+    void Stop(int graceMs);
 
   private:
     static int OnDamage(VTermRect rect, void* self);

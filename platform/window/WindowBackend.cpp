@@ -398,6 +398,7 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) break;  // held F11
             if (child_) {
+                childInputMs_ = NowMs();
                 SendKeyToChild(e.key.keysym);
             } else {
                 bool fullscreen = false;
@@ -413,6 +414,7 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_TEXTINPUT:
             if (child_) {
+                childInputMs_ = NowMs();
                 child_->SendText(e.text.text);
             } else {
                 news = keys_.Text(e.text.text);
@@ -654,8 +656,16 @@ int WindowBackend::RunChild(const std::string& utf8Path) {
     ScreenImage& screen = TextScreen();
     for (std::size_t i = 0; i < screen.size(); i += 2) screen[i] = ' ', screen[i + 1] = 7;
     child_ = &terminal;
+    childInputMs_ = NowMs();
+    // A kiosk's program that nobody has typed at for its idle limit is ended.
+    const std::uint64_t idleLimitMs = ProgramIdleLimitMs();
+    bool endedIdle = false;
     int bells = 0;
     for (;;) {
+        if (idleLimitMs > 0 && !endedIdle && NowMs() - childInputMs_ >= idleLimitMs) {
+            terminal.Stop(ProgramStopGraceMs);
+            endedIdle = true;
+        }
         bool running = terminal.Pump(15);
         if (terminal.Changed()) {
             DisplayState s{};
@@ -679,7 +689,7 @@ int WindowBackend::RunChild(const std::string& utf8Path) {
     screen = saved;
     shownMode_ = -1;  // whatever was shown before is drawn again
     if (havePresented_) Present(lastState_);
-    return 0;
+    return endedIdle ? ProgramEndedIdle : 0;
 }
 
 // ----- making it -----

@@ -166,6 +166,35 @@ TEST_F(KioskTest, APageWithoutTimerGoesBackToPageOneWhenNobodyComes) {
     EXPECT_EQ(ones[1], Loaded + 20'000 + 30'000);
 }
 
+// The backend ends a page's program that nobody typed at for the kiosk's idle time; the
+// show then starts again at page 1 at once, without a message. A program that ends by
+// itself lets its page go on as authored.
+TEST_F(KioskTest, APageWhoseProgramNobodyUsesGoesBackToPageOne) {
+    for (int status : {ProgramEndedIdle, 0}) {
+        SCOPED_TRACE(status);
+        backend = &FreshCapturing();
+        std::string project = Write({{"!>2", "Eins"}, {"A>1", "Zwei", "PROGRAMMDATEI:/bin/true"}});
+        std::vector<std::uint64_t> limits;
+        backend->childRunner = [&](const std::string&) {
+            limits.push_back(ProgramIdleLimitMs());
+            backend->now += 45'000;  // the program's own time
+            return status;
+        };
+        backend->Key(KeyEnter, Loaded + 500);
+        backend->Event({ScriptEvent::Hangup, 0, Loaded + 60'000});
+        EXPECT_EQ(Start(project, 30), 0);
+        EXPECT_EQ(limits, std::vector<std::uint64_t>{30'000});
+        std::vector<std::uint64_t> ones = TimesShowing("Eins");
+        if (status == ProgramEndedIdle) {
+            ASSERT_EQ(ones.size(), 2u);
+            EXPECT_EQ(ones[1], Loaded + 500 + 45'000);
+            EXPECT_TRUE(TimesShowing("Programm konnte nicht").empty());
+        } else {
+            EXPECT_EQ(ones.size(), 1u) << "page 2 waits for its visitor as before";
+        }
+    }
+}
+
 TEST_F(KioskTest, ANewProjectFileComesInAtTheNextPageChange) {
     struct Case {
         const char* what;

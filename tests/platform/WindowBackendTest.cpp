@@ -391,6 +391,18 @@ TEST_F(WindowBackendTest, ClosingTheWindowDuringAProgramHangsItUpAndAsksTheProgr
     EXPECT_EQ(TextScreen()[CellOffset(1, 1)], 'P');
 }
 
+// A kiosk's program that nobody types at is ended after the idle limit, also one that
+// does not end on SIGTERM; the page comes back.
+TEST_F(WindowBackendTest, AProgramNobodyTypesAtIsEndedAfterTheIdleLimit) {
+    Put(1, 1, 'P', 0x1F);
+    std::string path = Script("stays.sh", "#!/bin/sh\ntrap '' TERM\nread line\nread line\n");
+    SetProgramIdleLimit(200);
+    int status = window->RunChild(path);
+    SetProgramIdleLimit(0);
+    EXPECT_EQ(status, ProgramEndedIdle);
+    EXPECT_EQ(TextScreen()[CellOffset(1, 1)], 'P');
+}
+
 TEST_F(WindowBackendTest, AProgramThatCannotStartGivesItsStartStatus) {
     std::string notAProgram = Script("data.bin", std::string("\x7f\x45\x4c\x00junk", 8));
     std::string file = Script("plain.txt", "text", 0644);

@@ -16,6 +16,7 @@ HeadlessBackend& FreshHeadless() {
     HeadlessBackend& ref = *backend;
     InstallBackend(std::move(backend));
     SetFreeMemoryOverride(-1);
+    SetProgramIdleLimit(0);
     SetHaltHandler([](int code) { throw HaltSignal{code}; });
     return ref;
 }
