@@ -108,6 +108,13 @@ CountedString NumberedName(const CountedString& name, int page) {
     return s.Dir + s.Name + number + s.Ext;
 }
 
+std::vector<CountedString> ExportedFileNames(const CountedString& name, int page, int pageCount) {
+    if (page != 0) return {name};
+    std::vector<CountedString> names;
+    for (int p = 1; p <= pageCount; ++p) names.push_back(NumberedName(name, p));
+    return names;
+}
+
 bool ExportPages(const CountedString& name, int page) {
     const ExportFormat* format = FindExportFormat(name);
     if (!format) {
@@ -123,20 +130,20 @@ bool ExportPages(const CountedString& name, int page) {
     }
     const CountedString title = SplitPath(State.ProjectFileName).Name;
     const int first = page == 0 ? 1 : page, last = page == 0 ? State.PageCount : page;
+    const std::vector<CountedString> names = ExportedFileNames(name, page, State.PageCount);
     // Every file is made and written beside its name before any of them takes its name.
     std::vector<std::unique_ptr<FileReplacement>> files;
-    std::vector<CountedString> names;
     std::vector<Byte> bytes;
     for (int p = first; p <= last; ++p) {
         if (!format->Write(Page(p), title, bytes)) return false;
-        const CountedString target = page == 0 ? NumberedName(name, p) : name;
+        const CountedString& target = names[static_cast<std::size_t>(p - first)];
         auto file = std::make_unique<FileReplacement>();
-        if (!file->Begin(target) || !file->Write(0, bytes.data(), bytes.size())) {
+        if (!BeginExportFile(*file, target)) return false;  // those begun remove themselves
+        if (!file->Write(0, bytes.data(), bytes.size())) {
             CannotWrite(target, IoResult());
-            return false;  // the files not committed remove themselves
+            return false;
         }
         files.push_back(std::move(file));
-        names.push_back(target);
     }
     for (std::size_t i = 0; i < files.size(); ++i)
         if (!files[i]->Commit("")) {

@@ -24,6 +24,9 @@ const ExportFormat* FindExportFormat(const CountedString& name);
 // The name of page n's file when every page is written: "-001", "-002", ... before the
 // extension (BILD.png gives BILD-001.png).
 CountedString NumberedName(const CountedString& name, int page);
+// The files an export of page `page` to `name` writes: exactly `name`, or with page 0 the
+// numbered name of each of pageCount pages.
+std::vector<CountedString> ExportedFileNames(const CountedString& name, int page, int pageCount);
 
 // Writes page `page` (1..PageCount) of the project to exactly `name`, or with page 0
 // every page to its numbered name. A file either is complete or is not there: every file

@@ -1,11 +1,13 @@
 #include "project/ExportDialog.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "project/Export.h"
+#include "project/ExportFiles.h"
 #include "project/HtmlExport.h"
 #include "project/ProjectFileNames.h"
 #include "project/ShowExport.h"
@@ -21,6 +23,52 @@ constexpr int ProgressWidth = 60;
 
 bool AllPages(std::string_view question) {
     return State.PageCount > 1 && Ask(question, "Nein mit [Esc]", "Ja mit [<─┘]"_cp);
+}
+
+// The same name, or the same file under another one (a link, another spelling).
+bool SameFileOrName(const CountedString& a, const CountedString& b) {
+    return ExpandFileName(a) == ExpandFileName(b) || SameFile(a, b);
+}
+
+// What an export must never replace: the project's own files, which hold the work (an
+// export of an art file's project is easily named like the art, and the project like it).
+CountedString ProjectFileAt(const CountedString& target) {
+    const CountedString& project = State.ProjectFileName;
+    if (SameFileOrName(target, project)) return "ist die Projektdatei";
+    if (SameFileOrName(target, BackupName(project))) return "ist die Sicherungskopie des Projekts";
+    for (const CountedString& recovery : RecoveryPlaces(project))
+        if (SameFileOrName(target, recovery)) return "ist die Sicherung des Projekts";
+    return {};
+}
+
+// The files the export will write may be written: none is a folder, a device or the
+// project's own, and where some are there already the user has said to write over them,
+// once for all of them. False after the message or the answer No.
+bool MayWrite(const std::vector<CountedString>& targets) {
+    std::vector<CountedString> existing;
+    for (const CountedString& target : targets) {
+        const SplitName s = SplitPath(target);
+        const CountedString shown = s.Name + s.Ext;
+        if (const CountedString why = ProjectFileAt(target); !why.empty()) {
+            Notice(ShortenFront(shown, MessageRoom - why.size() - 20) + " " + why +
+                   ": nicht exportiert.");
+            return false;
+        }
+        if (NotAFileReason(target).empty()) {
+            if (KindOfFile(target) != FileKind::Missing) existing.push_back(shown);
+            continue;
+        }
+        // The export itself says why it cannot write there.
+        return true;
+    }
+    if (existing.empty()) return true;
+    const std::string more = existing.size() == 1
+                                 ? std::string()
+                                 : " und " + std::to_string(existing.size() - 1) + " weitere";
+    const std::string question = more + " gibt es schon. Überschreiben?"_cp.str();
+    return Ask("Die Datei " + ShortenFront(existing.front(), MessageRoom - 10 - question.size()) +
+                   question,
+               "Nein mit [Esc]", "Ja mit [<─┘]"_cp);
 }
 
 // The whole show as it is in the editor, saved or not, as one HTML file for the browser.
@@ -86,11 +134,11 @@ void ExportDialog() {
     if (!InputBox(" Exportieren ", "Dateiname: ", NameFieldLength, name) || name.empty()) return;
     name = ExpandFileName(name);
     if (IsHtmlName(name)) {
-        if (ExportShowOfEditor(name)) lastExtension = SplitPath(name).Ext;
+        if (MayWrite({name}) && ExportShowOfEditor(name)) lastExtension = SplitPath(name).Ext;
         return;
     }
     if (IsShowExportName(name)) {
-        if (ExportPlayed(name)) lastExtension = SplitPath(name).Ext;
+        if (MayWrite({name}) && ExportPlayed(name)) lastExtension = SplitPath(name).Ext;
         return;
     }
     int page = State.CurrentPage;
@@ -98,6 +146,8 @@ void ExportDialog() {
                  " Seiten exportieren, je eine Datei? Sonst nur Seite " +
                  std::to_string(State.CurrentPage) + "."))
         page = 0;
+    // An unknown format is told by the export, before any question about the files.
+    if (FindExportFormat(name) && !MayWrite(ExportedFileNames(name, page, State.PageCount))) return;
     if (!ExportPages(name, page)) return;
     lastExtension = SplitPath(name).Ext;
     const std::string done = page == 0 ? std::to_string(State.PageCount) + " Seiten exportiert: "

@@ -1,8 +1,10 @@
 #include "project/ExportFiles.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
@@ -76,14 +78,53 @@ bool DrawPage(const PageRecord& page, PagePixels& out) {
     return true;
 }
 
-void CannotWrite(const CountedString& name, int io) {
-    const std::string before = "Kann nicht geschrieben werden (" + WriteFailureReason(io) + "): ";
+namespace {
+
+void CannotWriteBecause(const CountedString& name, const CountedString& reason) {
+    const std::string before = "Kann nicht geschrieben werden (" + reason + "): ";
     Notice(before + ShortenFront(name, MessageRoom - before.size()));
+}
+
+}  // namespace
+
+void CannotWrite(const CountedString& name, int io) {
+    CannotWriteBecause(name, WriteFailureReason(io));
+}
+
+CountedString NotAFileReason(const CountedString& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Followed through links: a link to a FIFO leads the new file's rename to no FIFO, but
+    // the name was meant for the FIFO.
+    switch (fs::status(ToFileSystemName(ExpandFileName(name)), error).type()) {
+        case fs::file_type::directory:
+            return "ist ein Ordner";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "ist ein Gerät"_cp;
+        case fs::file_type::fifo:
+            return "ist eine benannte Pipe";
+        case fs::file_type::socket:
+            return "ist ein Socket";
+        default:
+            return {};
+    }
+}
+
+bool BeginExportFile(FileReplacement& file, const CountedString& name) {
+    if (const CountedString reason = NotAFileReason(name); !reason.empty()) {
+        CannotWriteBecause(name, reason);
+        return false;
+    }
+    if (file.Begin(name)) return true;
+    CannotWrite(name, IoResult());
+    return false;
 }
 
 bool WriteExportFile(const CountedString& name, const std::vector<Byte>& bytes) {
     FileReplacement file;
-    if (!file.Begin(name) || !file.Write(0, bytes.data(), bytes.size()) || !file.Commit("")) {
+    if (!BeginExportFile(file, name)) return false;
+    if (!file.Write(0, bytes.data(), bytes.size()) || !file.Commit("")) {
         CannotWrite(name, IoResult());
         return false;
     }

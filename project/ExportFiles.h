@@ -9,6 +9,7 @@
 #include "platform/Display.h"
 #include "platform/Types.h"
 
+class FileReplacement;
 struct ConsoleFont;
 struct PageRecord;
 
@@ -34,6 +35,14 @@ struct PagePixels {
 };
 bool DrawPage(const PageRecord& page, PagePixels& out);
 
+// Why `name` can take no exported file, whatever its folder allows: it is a folder, a
+// device, a FIFO or a socket, also behind a link ("ist ein Ordner", CP437). Empty for a
+// plain file, a link to one, a link to nothing, or a free name. A file put in the place of
+// a FIFO or a device would take it away from whoever uses it.
+CountedString NotAFileReason(const CountedString& name);
+// Begins the new file that replaces `name` (FileReplacement::Begin), or refuses a name
+// that is no file; false after the message.
+bool BeginExportFile(FileReplacement& file, const CountedString& name);
 // Writes bytes as the whole file `name`: beside it first, then in its place, or not at all
 // (false after a message). A browser offers it as a download.
 bool WriteExportFile(const CountedString& name, const std::vector<Byte>& bytes);

@@ -12,6 +12,7 @@
 #include "platform/FileReplacement.h"
 #include "platform/WholeFile.h"
 #include "project/ArtLoad.h"
+#include "project/ExportFiles.h"
 #include "project/ProjectFileNames.h"
 #include "runner/Bmp.h"
 #include "runner/JumpData.h"
@@ -282,9 +283,12 @@ bool WriteShowHtml(const std::string& project, const CountedString& projectName,
     // A new file of our own beside the target, renamed over it when complete: a failure
     // leaves nothing, and nothing is written through a name we did not create.
     FileReplacement out;
-    if (!out.Begin(htmlName) || !out.Write(0, player.data(), player.size()) || !out.Commit("")) {
-        result.error = "Kann nicht geschrieben werden (" +
-                       cp437::ToUtf8(WriteFailureReason(IoResult())) +
+    CountedString why = NotAFileReason(htmlName);
+    if (why.empty() &&
+        (!out.Begin(htmlName) || !out.Write(0, player.data(), player.size()) || !out.Commit("")))
+        why = WriteFailureReason(IoResult());
+    if (!why.empty()) {
+        result.error = "Kann nicht geschrieben werden (" + cp437::ToUtf8(why) +
                        "): " + cp437::ToUtf8(htmlName);
         return false;
     }

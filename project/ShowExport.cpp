@@ -273,10 +273,7 @@ bool ExportShow(const CountedString& name, const ShowExportOptions& options) {
     if (format->What != Kind::Cast && !encoders) return false;
     // The target first: a folder that takes no file is told before the work, not after it.
     FileReplacement probe;
-    if (!probe.Begin(name)) {
-        CannotWrite(name, IoResult());
-        return false;
-    }
+    if (!BeginExportFile(probe, name)) return false;
     probe.Abandon();
 
     Progress progress(options);

@@ -1,11 +1,14 @@
 // Pages out as files: the names, a picture page's picture, and failures that leave no file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "formats/ArtFiles.h"
 #include "platform/Console.h"
@@ -13,6 +16,8 @@
 #include "platform/raster/VgaRaster.h"
 #include "project/Export.h"
 #include "project/ExportDialog.h"
+#include "project/HtmlExport.h"
+#include "project/ShowExport.h"
 #include "runner/Bmp.h"
 #include "state/ProgramState.h"
 #include "tests/project/ProjectFixture.h"
@@ -220,6 +225,52 @@ TEST_F(ExportTest, AFailureSaysWhyAndLeavesNoFileAndEarlierFilesAsTheyWere) {
     }
 }
 
+// A name that is a folder, a device or a FIFO (also behind a link) takes no exported file:
+// the export says what stands there and leaves it as it was. A file renamed over a FIFO or
+// over a device's name would take it away from whoever uses it.
+TEST_F(ExportTest, ANameThatIsNoFileIsRefusedWithWhatItIs) {
+    MakePages(2);
+    fs::create_directory(dir / "Ordner.png");
+    fs::create_directory(dir / "Bild-002.bin");
+    ASSERT_EQ(::mkfifo((dir / "Pipe.xb").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir / "Null.ans");
+    fs::create_symlink("Ordner.png", dir / "Verweis.cast");
+    WriteFile(
+        dir / "player.html",
+        "<html><head><title>presenter</title></head><body><!--PRESENTER-SHOW--></body></html>");
+    fs::create_directory(dir / "Show.html");
+    const struct {
+        const char* name;
+        int page;  // 0: every page, -1: the show (by its extension)
+        const char* message;
+    } cases[] = {
+        {"Ordner.png", 1, "(ist ein Ordner): Ordner.png"},
+        {"Bild.bin", 0, "(ist ein Ordner): Bild-002.bin"},  // Bild-001.bin is not left behind
+        {"Pipe.xb", 2, "(ist eine benannte Pipe): Pipe.xb"},
+        {"Null.ans", 1, "(ist ein Gerät): Null.ans"},
+        {"Verweis.cast", -1, "(ist ein Ordner): Verweis.cast"},
+    };
+    const std::vector<std::string> before = Files();
+    SendMessagesToStderr(true);
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const bool done = c.page >= 0 ? ExportPages(c.name, c.page) : ExportShow(c.name, {});
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(done) << c.name;
+        EXPECT_EQ(said, "presenter: Kann nicht geschrieben werden " + std::string(c.message) + "\n")
+            << c.name;
+        EXPECT_EQ(Files(), before) << c.name;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "Pipe.xb"));
+    EXPECT_TRUE(fs::is_empty(dir / "Ordner.png"));
+    // The browser's show says the same through its result.
+    HtmlExportResult result;
+    EXPECT_FALSE(ExportShowHtmlOf(RecordsOf(1, 2), State.ProjectFileName, "Show.html",
+                                  (dir / "player.html").string(), {}, result));
+    EXPECT_EQ(result.error, "Kann nicht geschrieben werden (ist ein Ordner): Show.html");
+    EXPECT_EQ(Files(), before);
+}
+
 TEST_F(ExportTest, AFolderThatCannotBeWrittenLeavesNothing) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     MakePages(2);
@@ -264,6 +315,103 @@ TEST_F(ExportTest, TheMenuCommandAsksForTheNameAndBetweenThePageAndAllPages) {
               (std::vector<std::string>{"Neu-001.png", "Neu-002.png", "Neu.png", "Seite2.png"}));
     EXPECT_EQ(State.CurrentPage, 2);
     EXPECT_EQ(State.ProjectSaved, 1);  // exporting changes nothing in the project
+}
+
+// A project made from art is named like it, and so is the export it offers: where a file the
+// export would write is there already, the menu asks once before writing over it (for all
+// pages too), and the project's own files (reached by another name: a link) it never
+// writes over.
+TEST_F(ExportTest, TheMenuAsksBeforeWritingOverAFileAndNeverOverTheProjectsOwn) {
+    const struct {
+        const char* name;
+        int answers;           // Esc (this page) or Enter (all pages) at the pages' question
+        const char* question;  // nullptr: none; asked with the project's own
+        bool yes;              // the answer
+        std::vector<std::string> written;  // the files changed afterwards
+    } cases[] = {
+        {"MYART.ans", KeyEsc, "Die Datei MYART.ans gibt es schon. Überschreiben?", false, {}},
+        {"MYART.ans",
+         KeyEsc,
+         "Die Datei MYART.ans gibt es schon. Überschreiben?",
+         true,
+         {"MYART.ans"}},
+        {"Bild.png", KeyEnter, "Die Datei Bild-002.png gibt es schon. Überschreiben?", false, {}},
+        {"Bild.png",
+         KeyEnter,
+         "Die Datei Bild-002.png gibt es schon. Überschreiben?",
+         true,
+         {"Bild-001.png", "Bild-002.png"}},
+        {"Satz.bin",
+         KeyEnter,
+         "Die Datei Satz-001.bin und 1 weitere gibt es schon. Überschreiben?",
+         true,
+         {"Satz-001.bin", "Satz-002.bin"}},
+        {"Film.cast", 0, "Die Datei Film.cast gibt es schon. Überschreiben?", false, {}},
+        {"Film.html", 0, "Die Datei Film.html gibt es schon. Überschreiben?", false, {}},
+        {"Neu.xb", KeyEnter, nullptr, true, {"Neu-001.xb", "Neu-002.xb"}},
+        {"Verweis.png", KeyEsc, "Verweis.png ist die Projektdatei: nicht exportiert.", false, {}},
+        {"Alt.bin",
+         KeyEnter,
+         "Alt-002.bin ist die Sicherungskopie des Projekts: nicht exportiert.",
+         false,
+         {}},
+        {"Notiz.xb",
+         KeyEsc,
+         "Notiz.xb ist die Sicherung des Projekts: nicht exportiert.",
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + std::string(c.yes ? " Ja" : " Nein"));
+        for (const std::string& f : Files()) fs::remove_all(dir / f);
+        MakePages(2);
+        for (int n = 1; n <= 2; ++n) MakeBlankPage(Page(n), n, 0x1E);  // nothing .ans blanks
+        ShowPage(1);
+        State.ProjectFileName = Dir() + "MYART.ZOK";
+        WriteFile(dir / "MYART.ZOK", RecordsOf(1, 2));
+        WriteFile(dir / "MYART.BAK", RecordsOf(1, 1));
+        WriteFile(dir / "MYART.SAV", RecordsOf(2, 2));
+        WriteFile(dir / "MYART.ans", "die Kunst");
+        WriteFile(dir / "Bild-002.png", "alt");
+        WriteFile(dir / "Film.cast", "alt");
+        WriteFile(dir / "Satz-001.bin", "alt");
+        WriteFile(dir / "Satz-002.bin", "alt");
+        WriteFile(dir / "Film.html", "alt");
+        fs::create_symlink("MYART.ZOK", dir / "Verweis.png");
+        fs::create_symlink(dir / "MYART.BAK", dir / "Alt-002.bin");  // the numbered name
+        fs::create_hard_link(dir / "MYART.SAV", dir / "Notiz.xb");
+        // A link counts as its target's name and bytes: replaced by a file, it has changed.
+        const auto state = [this](const std::string& f) {
+            return (fs::is_symlink(dir / f) ? fs::read_symlink(dir / f).string() : "") + ">" +
+                   ReadFile(dir / f);
+        };
+        std::map<std::string, std::string> before;
+        for (const std::string& f : Files()) before[f] = state(f);
+        backend->screens.clear();
+
+        for (int i = 0; i < 60; ++i) backend->Key(KeyBackspace);  // the offered name
+        for (const char* k = c.name; *k; ++k) backend->Key(static_cast<Byte>(*k));
+        backend->Key(KeyEnter);
+        if (c.answers) backend->Key(static_cast<Byte>(c.answers));
+        if (c.question) backend->Key(c.yes ? KeyEnter : KeyEsc);
+        if (!c.written.empty()) backend->Key(KeyEnter);  // what was exported
+        ExportDialog();
+        EXPECT_TRUE(backend->scriptDone());
+        EXPECT_EQ(backend->Showed(cp437::FromUtf8(c.question ? c.question : "gibt es schon")),
+                  c.question != nullptr);
+
+        std::vector<std::string> changed;
+        std::set<std::string> expected(c.written.begin(), c.written.end());
+        for (const auto& [f, bytes] : before) {
+            expected.insert(f);
+            if (fs::exists(dir / f) && bytes != state(f)) changed.push_back(f);
+        }
+        EXPECT_EQ(Files(), std::vector<std::string>(expected.begin(), expected.end()));
+        for (const std::string& f : c.written)
+            if (!before.contains(f)) changed.push_back(f);
+        std::sort(changed.begin(), changed.end());
+        EXPECT_EQ(changed, c.written);
+    }
 }
 
 }  // namespace
