@@ -37,9 +37,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The longest --idle: a day.
 inline constexpr int MaxIdleSeconds = 86400;
 
-// The exit code of a refused command line.
-inline constexpr int UsageExitCode = 2;
-
 // The texts of --help and --version (UTF-8, with their line ends).
 std::string UsageText();
 std::string VersionText();

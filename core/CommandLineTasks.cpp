@@ -95,6 +95,16 @@ int ExportProject(const CountedString& project, const CountedString& output, int
         if (told) std::fputs("\r\x1b[K", stderr);
         return done && DeclinedQuestions() == 0 ? 0 : TaskFailedExitCode;
     }
+    // An art file named like a numbered name of the output would be replaced by its copy.
+    const std::vector<CountedString> targets = ExportedFileNames(output, page, State.PageCount);
+    for (std::size_t i = 0; page == 0 && i < targets.size(); ++i)
+        if (SameFile(targets[i], project)) {
+            std::fprintf(stderr,
+                         "presenter: --export: ohne --page schreibt ZIEL eine Datei je Seite, und "
+                         "die von Seite %zu (%s) ist das Projekt selbst\n",
+                         i + 1, ToFileSystemName(targets[i]).c_str());
+            return UsageExitCode;
+        }
     if (!ExportPages(output, page) || DeclinedQuestions() > 0) return TaskFailedExitCode;
     return 0;
 }
@@ -105,7 +115,13 @@ std::string ImportOutputRefusal(const CountedString& art, const CountedString& o
     const std::string shown = cp437::ToUtf8(out);
     if (ext != ".ZOK") return "--import: ZIEL muss auf .ZOK enden: " + shown;
     if (SameFile(art, out)) return "--import: ZIEL ist die Grafik selbst: " + shown;
+    // An existing project becomes the backup, which must not take the art's place either
+    // (a backup imported back into its project only changes places with it).
     CountedString line;
+    if (KindOfFile(out) != FileKind::Missing && SameFile(art, BackupName(out)) &&
+        !(ReadFirstLine(art, line) && line == "ZOK"))
+        return "--import: die Sicherungskopie von ZIEL wäre die Grafik selbst: " +
+               cp437::ToUtf8(BackupName(out));
     if (KindOfFile(out) != FileKind::Missing && (!ReadFirstLine(out, line) || line != "ZOK"))
         return "--import: " + shown + " gibt es schon und ist kein Projekt";
     return {};

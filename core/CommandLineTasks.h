@@ -10,6 +10,8 @@
 #include "platform/Types.h"
 
 inline constexpr int TaskFailedExitCode = 1;
+// The exit code of a refused command line (also where the refusal needs the file read).
+inline constexpr int UsageExitCode = 2;
 
 // A project, read as a show started with it reads it, or any other file as art, which
 // becomes a new, unsaved project named like it with ".ZOK". The messages are
@@ -25,7 +27,8 @@ bool IsCommandLineExportName(const CountedString& name);
 std::string CommandLineExportExtensions();
 
 // Why --import may not write out from art (CP437 names as typed): out does not end in
-// .ZOK, is the art file itself, or exists and is no project. Empty when it may; the reason
+// .ZOK, is the art file itself, exists and is no project, or exists and its backup's name
+// is the art file's. Empty when it may; the reason
 // in UTF-8 otherwise, for a refused command line (nothing is written).
 std::string ImportOutputRefusal(const CountedString& art, const CountedString& out);
 
@@ -40,6 +43,9 @@ struct ExportRequest {
     std::uint64_t MaxMs = 300'000;
     int PagesPerSheet = 0;
 };
+// A page format without a page writes one numbered file for each page of the project; one of
+// them that would be the project (or art file) itself refuses the command line (exit code
+// 2, nothing written). The output's own name is refused before, by the parser.
 // links: an HTML show's address names its page (off with --no-links).
 int ExportProject(const CountedString& project, const CountedString& output, int page,
                   const ExportRequest& request, bool links = true);

@@ -221,9 +221,10 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheOneVersion) {
     EXPECT_EQ(VersionText(), "presenter " PRESENTER_VERSION "\n");
 }
 
-// --import writes only a project file of its own name: never over the art it reads, never
-// over a file that is no project (a second run would have made the art's backup a project
-// too), never to a name without .ZOK. Refused as a wrong command line, before anything.
+// --import writes only a project file of its own name: never over the art it reads (nor the
+// project's backup over it), never over a file that is no project (a second run would have
+// made the art's backup a project too), never to a name without .ZOK. Refused as a wrong command
+// line, before anything.
 TEST(CommandLine, NoImportOrExportWritesOverItsOwnInputNorAnImportOverANonProject) {
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/importXXXXXX";
@@ -235,6 +236,9 @@ TEST(CommandLine, NoImportOrExportWritesOverItsOwnInputNorAnImportOverANonProjec
     std::ofstream("Text.ZOK") << "kein Projekt\n";
     fs::create_directory("Ordner.ZOK");
     fs::create_symlink("a.ans", "Verweis.ZOK");
+    std::ofstream("Alt.BAK") << "\x1b[32mAlte Kunst\r\n";          // art named like a backup
+    std::ofstream("Vor.BAK") << "ZOK\r" + std::string(4092, ' ');  // a project's backup
+    std::ofstream("Vor.ZOK") << "ZOK\r" + std::string(4092, '-');
     struct Case {
         std::string art, out;
         const char* refusal;  // nullptr: the import may go on
@@ -246,6 +250,8 @@ TEST(CommandLine, NoImportOrExportWritesOverItsOwnInputNorAnImportOverANonProjec
         {"a.ans", "Verweis.ZOK", "ZIEL ist die Grafik selbst: Verweis.ZOK"},
         {"a.ans", "Text.ZOK", "Text.ZOK gibt es schon und ist kein Projekt"},
         {"a.ans", "Ordner.ZOK", "Ordner.ZOK gibt es schon und ist kein Projekt"},
+        {"Alt.BAK", "Alt.ZOK", "die Sicherungskopie von ZIEL wäre die Grafik selbst: Alt.BAK"},
+        {"Vor.BAK", "Vor.ZOK", nullptr},  // the backup and the project change places
         {"a.ans", "Neu.ZOK", nullptr},
         {"a.ans", "klein.zok", nullptr},
         {"a.ans", "Alt.ZOK", nullptr},  // a project: it becomes the backup

@@ -125,6 +125,45 @@ grep -qE "^presenter: [0-9]+ Zeichen ○ ◙ ♪ → ← sind in .ans Leerzeiche
 rm -f alle-*.ans
 rm -rf "${fixtures[@]}"
 
+# --- export: never over the file it reads, by any name; any other file as it is told ---
+printf '\033[1;31mEine Seite\r\n' >kunst-001.ans
+cp kunst-001.ans original
+ln -s kunst-001.ans verweis.ans
+ln -s kunst-001.ans blatt.pdf
+ln -s kunst-001.ans show.html
+ln kunst-001.ans hart.ans
+mkdir ordner.png
+mkfifo rohr.png
+fixtures=(kunst-001.ans original verweis.ans blatt.pdf show.html hart.ans ordner.png rohr.png)
+same="ZIEL ist das Projekt selbst"
+numbered="ohne --page schreibt ZIEL eine Datei je Seite, und die von Seite 1 (kunst-001.ans) ist das Projekt selbst"
+for args in "2|kunst-001.ans --page 1|kunst-001.ans|--export: $same: kunst-001.ans" \
+            "2|./ordner.png/../kunst-001.ans --page 1|kunst-001.ans|--export: $same" \
+            "2|verweis.ans --page 1|kunst-001.ans|--export: $same: verweis.ans" \
+            "2|hart.ans --page 1|kunst-001.ans|--export: $same: hart.ans" \
+            "2|blatt.pdf --pages-per-sheet 4|kunst-001.ans|--export: $same: blatt.pdf" \
+            "2|show.html|verweis.ans|--export: $same: show.html" \
+            "2|kunst.ans|kunst-001.ans|--export: $numbered" \
+            "2|kunst.ans|verweis.ans|--export: $numbered" \
+            "1|rohr.png --page 1|kunst-001.ans|Kann nicht geschrieben werden (ist eine benannte Pipe): rohr.png" \
+            "1|ordner.png --page 1|kunst-001.ans|Kann nicht geschrieben werden (ist ein Ordner): ordner.png"; do
+    IFS='|' read -r code out_args project message <<<"$args"
+    run "$code" --export $out_args "$project"
+    [[ "$(cat err)" == "presenter: $message"* ]] || report "--export $out_args $project: '$(cat err)'"
+    cmp -s kunst-001.ans original || report "--export $out_args $project changed its input"
+    only "${fixtures[@]}"
+done
+[ -p rohr.png ] || report "the FIFO rohr.png is gone"
+# Other files that are there already are written over, one or numbered.
+echo alt >fremd.png
+echo alt >fremd-001.png
+run 0 --export fremd.png --page 1 kunst-001.ans
+run 0 --export fremd.png kunst-001.ans
+for f in fremd.png fremd-001.png; do
+    file "$f" | grep -q "PNG image data" || report "$f was not written over: $(file "$f")"
+done
+rm -rf "${fixtures[@]}" fremd.png fremd-001.png
+
 # --- art in: 60 rows of ANSI art are three pages ---
 {
     printf '\033[0;1;33;44m'
