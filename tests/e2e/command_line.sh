@@ -30,6 +30,16 @@ only() {
     [ "$have" = "$want" ] || report "files '$have', wanted '$want'"
 }
 
+# refused "CODE|OUT ARGS|PROJECT|MESSAGE": the export gives CODE and the one line MESSAGE on
+# stderr, and the folder holds the fixtures only.
+refused() {
+    IFS='|' read -r code out_args project message <<<"$1"
+    run "$code" --export $out_args "$project"
+    [[ "$(cat err)" == "presenter: $message"* ]] || report "--export $out_args $project: '$(cat err)'"
+    [ "$(wc -l <err)" -eq 1 ] || report "--export $out_args $project: not one line: $(cat err)"
+    only "${fixtures[@]}"
+}
+
 version=$(sed -n 's/^project(presenter_kit VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 [ -n "$version" ] || report "no VERSION in CMakeLists.txt"
 
@@ -87,11 +97,7 @@ for args in "2|x.tif|$demo|--export x.tif: unbekanntes Format .tif, bekannt sind
             "1|text.txt/x.png|$demo|Kann nicht geschrieben werden (Ordner nicht gefunden): text.txt/x-001.png" \
             "1|x.png --page 99|$demo|Seite 99 gibt es nicht: das Projekt hat 12 Seiten." \
             "1|x.png --page 2|eine.ans|Seite 2 gibt es nicht: das Projekt hat 1 Seite."; do
-    IFS='|' read -r code out_args project message <<<"$args"
-    run "$code" --export $out_args "$project"
-    [[ "$(cat err)" == "presenter: $message"* ]] || report "--export $out_args $project: '$(cat err)'"
-    [ "$(wc -l <err)" -eq 1 ] || report "--export $out_args $project: not one line: $(cat err)"
-    only "${fixtures[@]}"
+    refused "$args"
 done
 if [ "$(id -u)" -ne 0 ]; then
     run 1 --export nowrite/x.png "$demo"
@@ -147,11 +153,8 @@ for args in "2|kunst-001.ans --page 1|kunst-001.ans|--export: $same: kunst-001.a
             "2|kunst.ans|verweis.ans|--export: $numbered" \
             "1|rohr.png --page 1|kunst-001.ans|Kann nicht geschrieben werden (ist eine benannte Pipe): rohr.png" \
             "1|ordner.png --page 1|kunst-001.ans|Kann nicht geschrieben werden (ist ein Ordner): ordner.png"; do
-    IFS='|' read -r code out_args project message <<<"$args"
-    run "$code" --export $out_args "$project"
-    [[ "$(cat err)" == "presenter: $message"* ]] || report "--export $out_args $project: '$(cat err)'"
+    refused "$args"
     cmp -s kunst-001.ans original || report "--export $out_args $project changed its input"
-    only "${fixtures[@]}"
 done
 [ -p rohr.png ] || report "the FIFO rohr.png is gone"
 # Other files that are there already are written over, one or numbered.
