@@ -41,9 +41,10 @@ CountedString ProjectFileAt(const CountedString& target) {
     return {};
 }
 
-// The files the export will write may be written: none is a folder, a device or the
-// project's own, and where some are there already the user has said to write over them,
-// once for all of them. False after the message or the answer No.
+// The files the export will write may be written: none is one of the project's own, and
+// where some are there already the user has said to write over them, once for all of
+// them. False after the message or the answer No. A name that is no file (a folder, a
+// device) is let through to the export, which refuses it with its reason.
 bool MayWrite(const std::vector<CountedString>& targets) {
     std::vector<CountedString> existing;
     for (const CountedString& target : targets) {

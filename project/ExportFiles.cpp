@@ -94,8 +94,8 @@ void CannotWrite(const CountedString& name, int io) {
 CountedString NotAFileReason(const CountedString& name) {
     namespace fs = std::filesystem;
     std::error_code error;
-    // Followed through links: a link to a FIFO leads the new file's rename to no FIFO, but
-    // the name was meant for the FIFO.
+    // Through links: the rename would replace only a link to a FIFO, but the name given
+    // means the FIFO.
     switch (fs::status(ToFileSystemName(ExpandFileName(name)), error).type()) {
         case fs::file_type::directory:
             return "ist ein Ordner";
