@@ -17,6 +17,16 @@ std::string ProgramFolder() {
     return folder.substr(0, folder.rfind('/') + 1);
 }
 
+// Where the module's file is: beside the program, else where the installation puts modules;
+// empty when it is in neither place.
+std::string ModuleFile(std::string_view module) {
+    const std::string folder = ProgramFolder();
+    for (const std::string& place : {folder, folder + PRESENTER_MODULE_DIR "/"})
+        if (::access((place + std::string(module)).c_str(), R_OK) == 0)
+            return place + std::string(module);
+    return "";
+}
+
 std::mutex modulesLock;  // the speaker's module may be wanted from the tick thread
 std::map<std::string, void*, std::less<>> opened;
 
@@ -27,14 +37,9 @@ void* ModuleEntry(std::string_view module, const char* entry, std::string& why) 
     auto known = opened.find(module);
     void* handle = known != opened.end() ? known->second : nullptr;
     if (!handle) {
-        const std::string folder = ProgramFolder();
-        std::string file;
-        for (const std::string& place : {folder, folder + PRESENTER_MODULE_DIR "/"})
-            if (::access((place + std::string(module)).c_str(), R_OK) == 0) {
-                file = place + std::string(module);
-                break;
-            }
+        const std::string file = ModuleFile(module);
         if (file.empty()) {
+            const std::string folder = ProgramFolder();
             why = std::string(module) + " fehlt (weder in " + folder + " noch in " + folder +
                   PRESENTER_MODULE_DIR ")";
             return nullptr;
@@ -50,4 +55,9 @@ void* ModuleEntry(std::string_view module, const char* entry, std::string& why) 
     void* found = ::dlsym(handle, entry);
     if (!found) why = std::string(module) + ": " + entry + " fehlt";
     return found;
+}
+
+bool ModuleInstalled(std::string_view module) {
+    std::lock_guard<std::mutex> guard(modulesLock);
+    return opened.find(module) != opened.end() || !ModuleFile(module).empty();
 }

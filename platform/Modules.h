@@ -13,6 +13,10 @@
 // stays loaded until the program ends.
 void* ModuleEntry(std::string_view module, const char* entry, std::string& why);
 
+// Whether the module's file is there to be opened (a package may leave a module out, which
+// a reason for the user should name rather than the folders searched).
+bool ModuleInstalled(std::string_view module);
+
 template <class Function>
 Function* ModuleFunction(std::string_view module, const char* entry, std::string& why) {
     return reinterpret_cast<Function*>(ModuleEntry(module, entry, why));

@@ -51,7 +51,11 @@ const MediaEncoders* Encoders() {
     std::string why;
     auto* entry = ModuleFunction<const MediaEncoders*()>(MediaModule, MediaEncodersEntry, why);
     if (entry) return entry();
-    Notice(cp437::FromUtf8("Dieses Format kann hier nicht geschrieben werden (" + why + ")."));
+    // An installation without the encoders' module: the package that brings it.
+    if (!ModuleInstalled(MediaModule)) why = "presenter-media ist nicht installiert";
+    // The reason on a line of its own in the box; on stderr the one line as before.
+    Notice(cp437::FromUtf8("Dieses Format kann hier nicht geschrieben werden"),
+           cp437::FromUtf8("(" + why + ")."));
     return nullptr;
 }
 

@@ -76,9 +76,15 @@ bool MessageBox(bool question, std::string_view message, std::string_view leftHi
         }
         return false;
     }
-    // A box wider than the screen would write outside it: a longer message is cut.
+    // A box wider than the screen would write outside it: a longer message is cut. The hint
+    // row (a notice's second line or a question's hint for Esc, then the hint for Enter)
+    // widens the box where it is the longer one, up to the screen, rather than overlap.
     message = message.substr(0, std::min<std::size_t>(message.size(), MaxMessageLength));
-    int n = static_cast<int>(message.size());
+    const std::size_t besideHint =
+        MaxMessageLength - std::min(rightHint.size() + 2, MaxMessageLength);
+    leftHint = leftHint.substr(0, std::min(leftHint.size(), besideHint));
+    int n = static_cast<int>(
+        std::max(message.size(), leftHint.empty() ? 0 : leftHint.size() + 2 + rightHint.size()));
     SetCursorShape(CursorShape::Hidden);
     Window w = OpenWindow(40 - (n + 3) / 2, 9, n + 4, 5, "", 2, 0x70);
     SelectWindow(w);

@@ -134,6 +134,28 @@ TEST(DialogLimitsTest, BoxesNeverReachBeyondTheScreen) {
     EXPECT_TRUE(TextScreen() == before);
 }
 
+TEST(DialogLimitsTest, ASecondLineLongerThanTheMessageWidensTheBoxUpToTheScreen) {
+    // A short message with a long reason below it: the reason and the hint for Enter side
+    // by side; one too long for the screen is cut before the hint.
+    HeadlessBackend& b = FreshHeadless();
+    b.Key(KeyEnter).Key(KeyEnter);
+    const std::string reason(40, 'r');
+    Notice("Kurz", reason, "Weiter");
+    Notice("Kurz", std::string(100, 'r'), "Weiter");
+    ASSERT_EQ(b.seenAtKey.size(), 2u);
+    auto row = [&](int box, int r) {
+        std::string text;
+        for (int c = 1; c <= 80; ++c) text += static_cast<char>(b.seenAtKey[box][CellOffset(c, r)]);
+        return text;
+    };
+    EXPECT_NE(row(0, 12).find(reason + "  Weiter"), std::string::npos) << row(0, 12);
+    EXPECT_NE(row(0, 10).find(" Kurz "), std::string::npos) << row(0, 10);
+    EXPECT_EQ(row(1, 9).front(), '\xC9');  // the whole screen, columns 1..80
+    EXPECT_EQ(row(1, 9).back(), '\xBB');
+    EXPECT_NE(row(1, 12).find(std::string(68, 'r') + "  Weiter \xBA"), std::string::npos)
+        << row(1, 12);
+}
+
 TEST(DialogGlyphTest, ControlBytesOfNamesAndJumpDataAreShownAsGlyphsInTheirCells) {
     // Bell, backspace, line feed and carriage return each take one cell, as on a page.
     HeadlessBackend& b = FreshHeadless();
