@@ -35,6 +35,7 @@ install_for_visitor
 block=$(sed -n '/^Match User kiosk$/,/^```$/p' "$source/README.md" | sed '$d')
 [ -n "$block" ] || fail "the README has no Match block"
 grep -q 'ForceCommand .*--kiosk' <<<"$block" || fail "the README's block forces no kiosk"
+grep -q 'ClientAliveInterval' <<<"$block" || fail "the README's block keeps viewers that no longer answer"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 ssh-keygen -q -t ed25519 -N "" -f "$work/host_key" || fail "no host key"
 mkdir -p /run/sshd
@@ -49,8 +50,11 @@ mkdir -p /run/sshd
     echo "PermitRootLogin no"
     echo "AuthorizedKeysFile none"
     echo "MaxStartups 40"
+    # A viewer that stops answering is let go after 1 s x 2 here, not 30 s x 4.
     sed -e "s|^Match User kiosk$|Match User $visitor|" -e "s|/usr/bin/presenter|$visit/presenter|" \
-        -e "s|/srv/kiosk/SHOW.ZOK|$visit/demo/DEMO.ZOK|" <<<"$block"
+        -e "s|/srv/kiosk/SHOW.ZOK|$visit/demo/DEMO.ZOK|" \
+        -e "s|ClientAliveInterval [0-9]*|ClientAliveInterval 1|" \
+        -e "s|ClientAliveCountMax [0-9]*|ClientAliveCountMax 2|" <<<"$block"
 } >"$work/sshd_config"
 "$sshd" -t -f "$work/sshd_config" || fail "sshd refuses the config"
 "$sshd" -D -f "$work/sshd_config" -E "$work/sshd.log" &
@@ -118,6 +122,17 @@ wait_for v0 "Das Gespräch ist beendet"
 # Closing the viewer's terminal closes the connection: its presenter ends (SIGHUP).
 tmux -L "$socket" kill-session -t v0
 no_presenter_within 10 || fail "a presenter was left after the connection closed: $(visitor_pids -a presenter)"
+
+# --- a viewer that no longer answers (its ssh stopped, as a network gone or a laptop shut
+# would leave it): sshd lets the connection go, and the presenter ends with it ---
+viewer f0 100 30
+wait_for f0 "Die Vorführung zeigt, was presenter kann"
+frozen=$(pgrep -P "$(tmux -L "$socket" list-panes -t f0 -F '#{pane_pid}')" -x ssh)
+[ -n "$frozen" ] || fail "no ssh client of the viewer found"
+kill -STOP "$frozen"
+no_presenter_within 15 || fail "a presenter was left behind a viewer that no longer answers"
+kill -CONT "$frozen"
+tmux -L "$socket" kill-session -t f0
 
 # --- 20 viewers at once ---
 viewers=20
