@@ -411,6 +411,7 @@ void ResetConsole() {
     DrawAttr = 7;
     endRequested = false;
     visitorsOnly = false;
+    SetOperatorLinesToSystemLog(false);
     midExtendedKey = false;
     ClearKeyQueue();
 }
@@ -445,6 +446,7 @@ void RequestEnd() {
 
 void SetVisitorsOnly(bool on) {
     visitorsOnly = on;
+    SetOperatorLinesToSystemLog(on);
 }
 bool VisitorsOnly() {
     return visitorsOnly;

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/SystemLog.h"
 #include "platform/Timer.h"
 
 namespace {
 std::function<void(int)> haltHandler;
 std::vector<std::string> keptLines;  // for stderr once the display is put back
+bool visitorsTerminal = false;       // see SetOperatorLinesToSystemLog
 
 void WriteKeptLines() {
     for (const std::string& line : keptLines) std::fprintf(stderr, "presenter: %s\n", line.c_str());
@@ -21,10 +23,19 @@ void WriteKeptLines() {
 
 void TellOperator(const std::string& utf8Line) {
     if (CurrentBackend().DrawsOnTerminalOf(STDERR_FILENO)) {
-        keptLines.push_back(utf8Line);
+        // A kiosk's terminal is its visitor's (over SSH), who takes it away when leaving: the
+        // line would reach nobody there, at the end or at once.
+        if (visitorsTerminal)
+            WriteSystemLog(utf8Line);
+        else
+            keptLines.push_back(utf8Line);
         return;
     }
     std::fprintf(stderr, "presenter: %s\n", utf8Line.c_str());
+}
+
+void SetOperatorLinesToSystemLog(bool on) {
+    visitorsTerminal = on;
 }
 
 void SetHaltHandler(std::function<void(int)> handler) {

@@ -13,3 +13,6 @@ void SetHaltHandler(std::function<void(int)> handler);
 // once, or, where stderr is the terminal the page is drawn on (the line would land in the
 // page), when the display has been put back at the end.
 void TellOperator(const std::string& utf8Line);
+// A kiosk's terminal is a visitor's (over SSH), who takes it away on leaving: a line that
+// would wait there for the end goes to the system's log at once instead.
+void SetOperatorLinesToSystemLog(bool on);

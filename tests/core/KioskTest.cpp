@@ -13,6 +13,7 @@
 #include "core/StartUp.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/SystemLog.h"
 #include "state/ProgramState.h"
 #include "tests/runner/RunnerFixture.h"
 
@@ -247,6 +248,27 @@ TEST_F(KioskTest, ANewProjectFileComesInAtTheNextPageChange) {
         EXPECT_EQ(TimesShowing(" Laden ").size(), 1u);  // the loading window only at the start
         EXPECT_TRUE(NoRecoveryFile());
     }
+}
+
+// A viewer over SSH: stderr is the visitor's terminal, which is gone when the program ends,
+// so the operator learns of a file not taken from the system's log, at once.
+TEST_F(KioskTest, ANewFileNotTakenIsToldToTheSystemLogWhereStderrIsTheVisitorsTerminal) {
+    std::vector<std::pair<std::uint64_t, std::string>> logged;
+    CatchSystemLog([&](const std::string& line) { logged.emplace_back(backend->now, line); });
+    backend->onStderrTerminal = true;
+    std::string project = Write({{"5=2", "Alt1"}, {"5=3", "Alt2"}, {"5=1", "Alt3"}});
+    backend->At(Loaded + 700, [&] {
+        WriteBytes(project, ProjectBytes({{"5=2", "Neu1"}, {"5=1", "Neu2"}}).substr(0, 5000));
+    });
+    backend->Event({ScriptEvent::Hangup, 0, Loaded + 2300});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(project), 0);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    CatchSystemLog(nullptr);
+    EXPECT_EQ(err.find("nicht übernommen"), std::string::npos) << err;
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].second.find("nicht übernommen"), std::string::npos) << logged[0].second;
+    EXPECT_LT(logged[0].first, Loaded + 2300) << "told at the page change, not at the end";
 }
 
 TEST_F(KioskTest, AKioskStartsOnlyWithAWholeProject) {

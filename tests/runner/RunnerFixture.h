@@ -26,6 +26,11 @@ struct PresentedFrame {
 class CapturingBackend : public HeadlessBackend {
   public:
     std::vector<PresentedFrame> frames;
+    // As a terminal backend whose terminal is stderr's (a viewer over SSH).
+    bool onStderrTerminal = false;
+    bool DrawsOnTerminalOf(int fd) const override {
+        return onStderrTerminal && fd == STDERR_FILENO;
+    }
     void Present(const DisplayState& state) override {
         HeadlessBackend::Present(state);
         if (frames.empty() || frames.back().Screen != *state.Screen ||
