@@ -2,6 +2,7 @@
 
 #include <chafa.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -84,7 +85,13 @@ std::string RenderPicture(const GraphicsState& g, PictureForm form, ColourDepth 
                           ChafaTermInfo* info, const PictureArea& area) {
     std::unique_ptr<ChafaCanvasConfig, CanvasConfigFree> config(chafa_canvas_config_new());
     chafa_canvas_config_set_geometry(config.get(), area.cols, area.rows);
-    chafa_canvas_config_set_cell_geometry(config.get(), area.cellWidth, area.cellHeight);
+    // The cells' pixels are what the terminal says, and over SSH that is what the visitor's
+    // client likes (65535 pixels across made a canvas of 17 GB, and glib ended the program
+    // when it could not have it): no larger than a screen of 3840x2160 shows the cells.
+    const int cellWidth = std::clamp(area.cellWidth, 1, std::max(1, MaxPictureWidth / area.cols));
+    const int cellHeight =
+        std::clamp(area.cellHeight, 1, std::max(1, MaxPictureHeight / area.rows));
+    chafa_canvas_config_set_cell_geometry(config.get(), cellWidth, cellHeight);
     chafa_canvas_config_set_canvas_mode(config.get(), CanvasMode(depth));
     std::unique_ptr<ChafaSymbolMap, SymbolMapFree> symbols(chafa_symbol_map_new());
     switch (form) {

@@ -26,11 +26,12 @@ ChafaTermInfo* DetectPictureTerminal(char** envp, PictureForm& form);
 void ReleasePictureTerminal(ChafaTermInfo* info);
 
 // Where and how large the picture is shown: cols x rows cells of cellWidth x cellHeight
-// pixels.
+// pixels (cols and rows at least 1); an image is made no larger than the largest picture.
 struct PictureArea {
     int cols = 80, rows = 25;
     int cellWidth = 8, cellHeight = 16;
 };
+inline constexpr int MaxPictureWidth = 3840, MaxPictureHeight = 2160;
 
 // The printed picture: for the images one sequence that draws at the cursor and leaves the
 // cursor where it was; for the symbols one line per cell row, separated by '\n'.

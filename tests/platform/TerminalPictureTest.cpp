@@ -118,6 +118,35 @@ TEST(TerminalPicture, SixelImageIsOneDeviceControlStringWithTheFrameColours) {
     for (char c : body) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n');
 }
 
+// A terminal tells the size of its cells in pixels, and over SSH the visitor's client says
+// what it likes: a picture of 65535 x 65535 pixels took a canvas of 17 GB (glib ended the
+// program when it had no such memory). The image is no larger than a 3840x2160 screen
+// shows the page; real cells keep their size.
+TEST(TerminalPicture, AnImageIsNoLargerThanAScreenWhateverTheTerminalSaysOfItsCells) {
+    struct Case {
+        int cellWidth, cellHeight;
+        int width, height;  // of the image; its height in whole bands of six rows
+    } cases[] = {
+        {65535 / 80, 65535 / 25, 3840, 2150},
+        {0, -5, 80, 25},
+        {12, 24, 960, 600},
+    };
+    TermInfo term("foot");
+    auto g = TwoColourFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight));
+        std::string out = RenderPicture(*g, PictureForm::Sixel, ColourDepth::Truecolor, term.info,
+                                        {80, 25, c.cellWidth, c.cellHeight});
+        std::size_t q = out.find('q', out.find("\x1bP"));
+        ASSERT_NE(q, std::string::npos);
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + q + 1, "\"1;1;%d;%d", &width, &height), 2);
+        EXPECT_EQ(width, c.width);
+        EXPECT_GT(height, c.height - 6);
+        EXPECT_LE(height, c.height);
+    }
+}
+
 TEST(TerminalPicture, SymbolsAreColouredBlocksInRows) {
     TermInfo term("tmux-256color");
     auto g = TwoColourFrame();
