@@ -1,18 +1,28 @@
 #include "platform/HostResources.h"
 
 #include <sys/statvfs.h>
+#include <sys/sysinfo.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-std::int64_t AvailableMemoryBytes() {
-    std::ifstream meminfo("/proc/meminfo");
+std::int64_t AvailableMemoryBytesFrom(const char* meminfoPath) {
+    std::ifstream meminfo(meminfoPath);
     std::string key, unit;
     std::int64_t kb = 0;
     while (meminfo >> key >> kb >> unit)
         if (key == "MemAvailable:") return kb * 1024;
-    return -1;
+    // Without /proc (a chroot, a container that hides it) the kernel still tells the free
+    // and buffer memory; a machine that seemed to have none would refuse every load.
+    struct sysinfo info;
+    if (::sysinfo(&info) != 0) return -1;
+    return (static_cast<std::int64_t>(info.freeram) + static_cast<std::int64_t>(info.bufferram)) *
+           static_cast<std::int64_t>(info.mem_unit);
+}
+
+std::int64_t AvailableMemoryBytes() {
+    return AvailableMemoryBytesFrom("/proc/meminfo");
 }
 
 std::int64_t AvailableDiskBytes() {

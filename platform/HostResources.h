@@ -8,6 +8,8 @@
 
 // Bytes; -1 when it cannot be told.
 std::int64_t AvailableMemoryBytes();
+// Linux: the memory told by a meminfo file, or by the kernel where the file cannot be read.
+std::int64_t AvailableMemoryBytesFrom(const char* meminfoPath);
 std::int64_t AvailableDiskBytes();
 
 // The player of exported shows: beside the running program in the build tree

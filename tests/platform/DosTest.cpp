@@ -11,6 +11,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/HostResources.h"
 #include "platform/Process.h"
 #include "tests/support/Scenario.h"
 
@@ -223,6 +224,8 @@ TEST_F(DosTest, DirectoriesDrivesAndDiskSpace) {
     EXPECT_LE(FreeDiskSpace(0), INT32_MAX);
     EXPECT_EQ(FreeDiskSpace(1), -1);
     EXPECT_GT(FreeMemory(), 0);
+    // Without /proc (a chroot) the kernel's own figure stands in.
+    EXPECT_GT(AvailableMemoryBytesFrom("/proc/nicht-da"), 0);
     SetFreeMemoryOverride(5'000'000'000LL);
     EXPECT_EQ(FreeMemory(), INT32_MAX);
 }
