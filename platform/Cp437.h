@@ -114,13 +114,17 @@ struct Literal {
     std::string str() const { return std::string(bytes.data(), N); }
 };
 
+// Never defined and not constexpr: a literal that reaches it does not compile, and the
+// compiler names the reason given (this works where exceptions are switched off, too).
+void NoCp437Literal(const char* reason);
+
 template <std::size_t N>
 consteval std::size_t LiteralLength(const Utf8Source<N>& src) {
     std::size_t count = 0;
     for (std::size_t i = 0; i + 1 < N;) {
         Decoded d = DecodeUtf8(src.s, i, N - 1);
-        if (d.used == 0) throw "invalid UTF-8 in a CP437 literal";
-        if (FromUnicode(d.cp) < 0) throw "character without a CP437 form";
+        if (d.used == 0) NoCp437Literal("invalid UTF-8 in a CP437 literal");
+        if (FromUnicode(d.cp) < 0) NoCp437Literal("character without a CP437 form");
         i += d.used;
         ++count;
     }

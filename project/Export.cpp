@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "formats/ArtFiles.h"
 #include "formats/Png.h"
@@ -103,9 +103,9 @@ const ExportFormat* FindExportFormat(const CountedString& name) {
 
 CountedString NumberedName(const CountedString& name, int page) {
     SplitName s = SplitPath(name);
-    char number[8];
-    std::snprintf(number, sizeof number, "-%03d", page);
-    return s.Dir + s.Name + number + s.Ext;
+    std::string number = std::to_string(page);
+    number.insert(0, number.size() < 3 ? 3 - number.size() : 0, '0');
+    return s.Dir + s.Name + "-" + number + s.Ext;
 }
 
 std::vector<CountedString> ExportedFileNames(const CountedString& name, int page, int pageCount) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/Cp437.h"
@@ -28,8 +27,8 @@ CountedString DistinctRecoveryName(const CountedString& fullPath) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
     }
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    std::string digits(16, '0');  // 16 hexadecimal digits
+    for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = "0123456789abcdef"[hash & 15];
     return SplitPath(fullPath).Name + "." + digits + ".SAV";
 }
 

@@ -19,16 +19,16 @@ build=(build-essential cmake pkg-config libsdl2-dev libvterm-dev libchafa-dev zl
 # The tests: GoogleTest and Google Benchmark; file; tmux, the X display and its tools (xclip for
 # its clipboard), real terminals and a peer art renderer for the end-to-end tests; the
 # console font the window test reads (the window's fallback); clang for the fuzz targets; the
-# browser build (emscripten, whose binaryen shrinks the player) with node, chromium and
-# Firefox ESR for the browser tests; OpenSSH's server and client for the kiosk's viewers over
-# SSH, systemd's analyser for its example units, the Wayland kiosk compositor cage with
-# XWayland and grim for the window there; the terminal presentation programs mdp, tpp and
+# browser build (emscripten, whose binaryen shrinks the player and terser its script) with
+# node, chromium and Firefox ESR for the browser tests; OpenSSH's server and client for the
+# kiosk's viewers over SSH, systemd's analyser for its example units, the Wayland kiosk
+# compositor cage with XWayland and grim for the window there; the terminal presentation programs mdp, tpp and
 # patat, beside which viewer_bench measures a viewer; the readers of the exports that play and
 # of the PDF (ffmpeg's ffprobe, poppler's pdftotext and pdfinfo, asciinema) and gifsicle for
 # the benchmark of the GIF.
 test=(libgtest-dev libbenchmark-dev clang python3 file tmux xvfb xauth x11-utils xdotool imagemagick
       man-db desktop-file-utils appstream console-data ansilove kitty xterm mlterm xclip
-      emscripten binaryen nodejs chromium firefox-esr openssh-server openssh-client systemd
+      emscripten binaryen terser nodejs chromium firefox-esr openssh-server openssh-client systemd
       cage xwayland grim mdp tpp patat ffmpeg poppler-utils asciinema gifsicle)
 # The browser tests' driver comes from npm: Debian's, where the machine has none of its own.
 command -v npm >/dev/null 2>&1 || test+=(npm)

@@ -32,7 +32,7 @@ list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/Asciicast.cpp
 list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/project/web/NoShowExport.cpp)
 file(GLOB WEB_CHATTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/chatter/*.cpp)
 
-add_compile_options(-Oz -flto)
+add_compile_options(-Oz -flto -fno-exceptions -fno-rtti)
 add_library(web_platform STATIC ${WEB_PLATFORM_SOURCES} ${WEB_RASTER_SOURCES} ${WEB_BACKEND_SOURCES})
 add_library(web_parts STATIC ${WEB_PARTS_SOURCES})
 target_link_libraries(web_parts PUBLIC web_platform)
@@ -54,7 +54,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
 
 # The program is linked to JavaScript and WebAssembly in the build tree; the page is made
-# from them and the shell (assemble_player.py: the code gzip-compressed inside, the icon).
+# from them and the shell (assemble_player.py: script and code LZMA-packed inside, the icon).
 add_executable(presenter_web ${CMAKE_SOURCE_DIR}/apps/presenter_web.cpp ${WEB_FONT_PLAIN})
 target_link_libraries(presenter_web PRIVATE web_parts web_chatter)
 set_target_properties(presenter_web PROPERTIES OUTPUT_NAME presenter SUFFIX .js
@@ -85,14 +85,23 @@ if(WASM_OPT)
 else()
     set(SHRINK_WASM ${CMAKE_COMMAND} -E copy ${WEB_WASM} ${WEB_WASM_SMALL})
 endif()
+# The page's script and the program's JavaScript are minified by Debian's terser where it
+# is installed (the page works without, larger).
+find_program(TERSER terser)
+if(NOT TERSER)
+    message(WARNING "terser fehlt: die Seite des Browsers wird nicht verkleinert")
+    set(TERSER "")
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(WEB_PAGE_PARTS ${CMAKE_SOURCE_DIR}/platform/web/page.js ${WEB_JS} ${WEB_WASM_SMALL}
+    ${CMAKE_SOURCE_DIR}/platform/web/unlzma.js ${CMAKE_SOURCE_DIR}/platform/web/start.js
+    ${CMAKE_SOURCE_DIR}/demo/presenter.svg)
+add_custom_command(OUTPUT ${WEB_WASM_SMALL} COMMAND ${SHRINK_WASM} DEPENDS presenter_web VERBATIM)
 add_custom_command(OUTPUT ${WEB_OUT}/presenter.html
-    COMMAND ${SHRINK_WASM}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_OUT}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/platform/web/assemble_player.py
-            ${CMAKE_BINARY_DIR}/shell.html ${WEB_JS} ${WEB_WASM_SMALL}
-            ${CMAKE_SOURCE_DIR}/demo/presenter.svg ${WEB_OUT}/presenter.html
-    DEPENDS presenter_web ${CMAKE_BINARY_DIR}/shell.html
-            ${CMAKE_SOURCE_DIR}/platform/web/assemble_player.py ${CMAKE_SOURCE_DIR}/demo/presenter.svg
+            ${CMAKE_BINARY_DIR}/shell.html ${WEB_PAGE_PARTS} ${WEB_OUT}/presenter.html ${TERSER}
+    DEPENDS ${CMAKE_BINARY_DIR}/shell.html ${WEB_PAGE_PARTS}
+            ${CMAKE_SOURCE_DIR}/platform/web/assemble_player.py
     VERBATIM)
 add_custom_target(presenter_web_page ALL DEPENDS ${WEB_OUT}/presenter.html)

@@ -319,14 +319,14 @@ async function links(browser) {
 async function dropIgnored(browser) {
   const page = await openPage(browser, 'file://' + path.join(work, 'show', 'demo.html'), false);
   await waitText(page, (t) => t.includes('Textseiten'));
-  const before = await page.evaluate(() => FS.readFile('/show/DEMO.BMP').length);
+  const before = await page.evaluate(() => Module.FS.readFile('/show/DEMO.BMP').length);
   await page.evaluate(() => {
     const dt = new DataTransfer();
     dt.items.add(new File([new Uint8Array(100)], 'DEMO.BMP'));
     window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
   });
   await sleep(500);
-  const after = await page.evaluate(() => ({ size: FS.readFile('/show/DEMO.BMP').length,
+  const after = await page.evaluate(() => ({ size: Module.FS.readFile('/show/DEMO.BMP').length,
                                              note: !document.getElementById('dropped').hidden }));
   check(before === 153718 && after.size === before && !after.note, 'a file dropped onto a show is ignored');
   await page.close();
