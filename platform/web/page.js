@@ -242,13 +242,27 @@
     }
     return W.audio;
   }
+  // A running audio context keeps the browser's audio thread at work even in silence: it
+  // sleeps a second after the last sound has ended (ms from now) and wakes with the next one
+  // (sounding(a)); a page that has been let in once may wake it without a key.
+  function sounding(a, ms) {
+    clearTimeout(W.quietTimer);
+    if (ms === undefined) {
+      if (W.quiet) { W.quiet = false; a.resume(); }
+      return;
+    }
+    W.quietTimer = setTimeout(function () {
+      if (!W.osc && a.state === 'running') { W.quiet = true; a.suspend(); }
+    }, ms + 1000);
+  }
   W.tone = function (hz) {
     const a = audio();
     if (!a) return;
     if (hz <= 0) {
-      if (W.osc) { W.osc.stop(); W.osc.disconnect(); W.osc = null; }
+      if (W.osc) { W.osc.stop(); W.osc.disconnect(); W.osc = null; sounding(a, 0); }
       return;
     }
+    sounding(a);
     if (!W.osc) {
       W.osc = a.createOscillator();
       W.osc.type = 'square';
@@ -262,12 +276,14 @@
   W.bell = function () {
     const a = audio();
     if (!a) return;
+    sounding(a);
     const o = a.createOscillator();
     o.type = 'square';
     o.frequency.setValueAtTime(800, a.currentTime);
     o.connect(W.gain);
     o.start();
     o.stop(a.currentTime + 0.12);
+    sounding(a, 120);
   };
   // Browsers let a page sound only after a key or a tap. Where the browser holds the sound
   // back, a show with a melody on any page says so at once and waits on its first page
@@ -294,7 +310,11 @@
       W.held = W.wake = function () { W.held = W.wake = null; resolve(performance.now() - from); };
     });
   };
-  function resumeSound() { const a = W.audio; if (a && a.state === 'suspended') a.resume(); }
+  // The key or tap that lets the sound in; the context then sleeps until it has to sound.
+  function resumeSound() {
+    const a = W.audio;
+    if (a && a.state === 'suspended' && !W.quiet) { a.resume(); sounding(a, 0); }
+  }
   window.addEventListener('keydown', resumeSound);
   window.addEventListener('pointerdown', resumeSound);
 

@@ -390,6 +390,13 @@ async function melodyHint(browser) {
   if (!firefox) {
     const tones = await waitFor(page, () => window.testTones.some((v) => Math.abs(v - 1193181 / Math.floor(1193181 / 523)) < 0.01));
     check(!!tones, 'the melody of page 3 plays after the key');
+    // In silence the audio context sleeps (and the browser's audio thread with it); the
+    // next sound wakes it. (Headless Firefox never lets its context run at all.)
+    const asleep = await waitFor(page, () => !Module.web.osc && Module.web.audio.state === 'suspended', 8000);
+    check(asleep, 'the audio context sleeps after the melody: ' + await page.evaluate(() => Module.web.audio.state));
+    await page.evaluate(() => Module.web.tone(440));
+    check(await waitFor(page, () => Module.web.audio.state === 'running'), 'the next tone wakes the audio context');
+    await page.evaluate(() => Module.web.tone(0));
   }
   await page.keyboard.press('Enter');
   text = await waitText(page, (t) => t.includes('keine Sprungdaten'));
