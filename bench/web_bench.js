@@ -1,8 +1,9 @@
 // The measurements of web_bench.sh in headless chromium through puppeteer-core.
 'use strict';
 const fs = require('fs');
+const path = require('path');
 const puppeteer = require('puppeteer-core');
-const [show, projectPath, editor, runsText] = process.argv.slice(2);
+const [show, projectPath, editor, runsText, peerJs, peerCss, work] = process.argv.slice(2);
 const runs = Number(runsText) || 5;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const page1 = Array.from(fs.readFileSync(projectPath).subarray(96, 4096));
@@ -49,7 +50,20 @@ async function idleCpu(browser, page, ms) {
   const m1 = await main(), r1 = await renderer(), s = (Date.now() - start) / 1000;
   return { renderer: (r1 - r0) / s * 100, main: (m1 - m0) / s * 100 };
 }
-const shown = (c) => c.renderer.toFixed(2) + ' % of a core in the renderer, ' + c.main.toFixed(2) + ' % on its main thread';
+// The machine's load average at the end of a measurement: the figures mean little on a busy
+// machine.
+const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+const shown = (c) => c.renderer.toFixed(2) + ' % of a core in the renderer, ' + c.main.toFixed(2) +
+  ' % on its main thread (load ' + load() + ')';
+
+// The floor: a bare page that only shows and hides a 9x16 box over a black canvas at the
+// cursor's rate (8 of 16 frames at 70 per second), as the page does with its layers.
+const floorPage = 'data:text/html,' + encodeURIComponent(
+  '<!doctype html><body style="margin:0;background:#000">' +
+  '<canvas width="720" height="400" style="position:fixed;left:40px;top:100px;width:720px;height:400px"></canvas>' +
+  '<div id="box" style="position:fixed;left:100px;top:150px;width:9px;height:16px;background:#aaa;will-change:opacity"></div>' +
+  '<script>let on = true; setInterval(function () { on = !on; ' +
+  'document.getElementById("box").style.opacity = on ? "1" : "0"; }, 8000 / 70);</script></body>');
 
 (async () => {
   // Software compositing, as on a machine without a GPU.
@@ -62,6 +76,15 @@ const shown = (c) => c.renderer.toFixed(2) + ' % of a core in the renderer, ' + 
               '; goal at most 1100 ms: 100 ms and the 1 s pause after loading)');
 
   for (const p of await browser.pages()) await p.close();
+  const bare = await browser.newPage();
+  await bare.goto('data:text/html,<body style="background:%23000"></body>');
+  await sleep(1000);
+  console.log('bare page, nothing on it: ' + shown(await idleCpu(browser, bare, 10000)));
+  await bare.goto(floorPage);
+  await sleep(1000);
+  console.log('bare page toggling a 9x16 box at the cursor rate (the floor): ' + shown(await idleCpu(browser, bare, 10000)));
+  await bare.close();
+
   const ed = await browser.newPage();
   await ed.goto('file://' + editor);
   await sleep(1500);
@@ -83,5 +106,21 @@ const shown = (c) => c.renderer.toFixed(2) + ' % of a core in the renderer, ' + 
   await sleep(1000);
   console.log('show waiting on a page without timer or blinking: ' + shown(await idleCpu(browser, sh, 10000)));
   await sh.close();
+
+  if (peerJs && peerCss) {
+    // The peer with a recording whose last row blinks, played to its end.
+    const cast = JSON.stringify({ version: 2, width: 80, height: 25 }) + '\n' +
+                 JSON.stringify([0.1, 'o', 'Seite 3\r\n\u001b[5mblinkende Zeile\u001b[0m']) + '\n';
+    const html = path.join(work, 'peer.html');
+    fs.writeFileSync(html, '<!doctype html><html><head><meta charset="utf-8"><link rel="stylesheet" href="file://' +
+      peerCss + '"></head><body style="margin:0;background:#000"><div id="player"></div><script src="file://' + peerJs +
+      '"></script><script>AsciinemaPlayer.create({ data: ' + JSON.stringify(cast) +
+      ' }, document.getElementById("player"), { autoPlay: true, cols: 80, rows: 25 });</script></body></html>');
+    const peer = await browser.newPage();
+    await peer.goto('file://' + html);
+    await sleep(2000);
+    console.log('asciinema-player, its recording ended on a blinking row: ' + shown(await idleCpu(browser, peer, 10000)));
+    await peer.close();
+  }
   await browser.close();
 })();

@@ -7,7 +7,9 @@
 #     exported demo, opened from file:// (the program's 1 s pause after loading included);
 #  3. the CPU of an idle tab, software compositing: the renderer process (from the browser's
 #     own process list) and its main thread (task metrics), for a show waiting on its page
-#     with a blinking row (demo page 3) and for the editor with its blinking cursor.
+#     with a blinking row (demo page 3) and for the editor with its blinking cursor; beside
+#     them a blank page, the floor (a bare page that only shows and hides a 9x16 box at the
+#     cursor's rate) and the peer's page with a blinking row, and the load average of each.
 # Usage: bench/web_bench.sh [BUILD_DIR] [RUNS]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -25,6 +27,7 @@ sizes "player (presenter.html)" "$build/web/presenter.html"
 sizes "exported demo" "$work/show/demo.html"
 echo "  goal for the player alone: below 300,000 bytes and 120 KB gzipped"
 peer="$build/node/node_modules/asciinema-player"
+js= css=
 if [ ! -d "$peer" ] && command -v npm >/dev/null 2>&1; then
     npm install --prefix "$build/node" --no-audit --no-fund --silent asciinema-player@3 >/dev/null 2>&1 || true
 fi
@@ -37,4 +40,4 @@ else
     echo "asciinema-player: not installed (no npm), no comparison"
 fi
 NODE_PATH="$build/node/node_modules" node "$(dirname "$0")/web_bench.js" "$work/show/demo.html" \
-    "$build/demo/DEMO.ZOK" "$build/web/presenter.html" "$runs"
+    "$build/demo/DEMO.ZOK" "$build/web/presenter.html" "$runs" "${js:-}" "${css:-}" "$work"
