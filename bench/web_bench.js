@@ -119,7 +119,7 @@ const floorPage = 'data:text/html,' + encodeURIComponent(
     const peer = await browser.newPage();
     await peer.goto('file://' + html);
     await sleep(2000);
-    console.log('asciinema-player, its recording ended on a blinking row: ' + shown(await idleCpu(browser, peer, 10000)));
+    console.log('asciinema-player at the end of a recording whose last row blinks (it blinks no more then): ' + shown(await idleCpu(browser, peer, 10000)));
     await peer.close();
   }
   await browser.close();

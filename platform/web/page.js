@@ -165,13 +165,20 @@
     post({ kind: 2, text: e.code, flags: modifierFlags(e) });
   }, true);
   window.addEventListener('blur', function () { altLeft = false; post({ kind: 4 }); });
+  // The field holds one selected zero-width space, which what is typed replaces: with a
+  // selection the browser shows no caret, and so does not wake twice a second to blink one
+  // (each blink a frame of the whole page).
+  const filler = '\u200b';
+  function fillKeys() { keys.value = filler; keys.select(); }
   function takeText() {
-    const t = keys.value;
-    keys.value = '';
+    const t = keys.value.split(filler).join('');
+    fillKeys();
     if (t) post({ kind: 3, text: t });
   }
   keys.addEventListener('input', function (e) { if (!e.isComposing) takeText(); });
   keys.addEventListener('compositionend', function () { setTimeout(takeText, 0); });
+  keys.addEventListener('focus', function () { if (keys.value === filler) keys.select(); else takeText(); });
+  fillKeys();
   window.addEventListener('focus', function () { if (!W.endedShown) focusKeys(); });
 
   // ----- the mouse, the finger and pasted text -----
