@@ -1,10 +1,10 @@
 #include "project/ExportFiles.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
@@ -92,23 +92,16 @@ void CannotWrite(const CountedString& name, int io) {
 }
 
 CountedString NotAFileReason(const CountedString& name) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    // Through links: the rename would replace only a link to a FIFO, but the name given
-    // means the FIFO.
-    switch (fs::status(ToFileSystemName(ExpandFileName(name)), error).type()) {
-        case fs::file_type::directory:
-            return "ist ein Ordner";
-        case fs::file_type::block:
-        case fs::file_type::character:
-            return "ist ein Gerät"_cp;
-        case fs::file_type::fifo:
-            return "ist eine benannte Pipe";
-        case fs::file_type::socket:
-            return "ist ein Socket";
-        default:
-            return {};
-    }
+    // Through links (stat, not lstat): the rename would replace only a link to a FIFO, but
+    // the name given means the FIFO. (stat rather than std::filesystem, whose error texts
+    // would bring printf into the browser's program, 15 KB.)
+    struct stat st {};
+    if (::stat(ToFileSystemName(ExpandFileName(name)).c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return "ist ein Ordner";
+    if (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)) return "ist ein Gerät"_cp;
+    if (S_ISFIFO(st.st_mode)) return "ist eine benannte Pipe";
+    if (S_ISSOCK(st.st_mode)) return "ist ein Socket";
+    return {};
 }
 
 bool BeginExportFile(FileReplacement& file, const CountedString& name) {
