@@ -412,6 +412,35 @@ async function melodyHint(browser) {
   await page.close();
 }
 
+// Typing in the editor page, in both browsers: umlauts, and in chromium a character made by
+// an input method; the hidden field that takes the text keeps a selection and so shows no
+// caret (which the browser would blink with a frame of the page twice a second).
+async function typing(browser) {
+  const page = await openPage(browser, 'file://' + path.join(build, 'web', 'presenter.html'), false);
+  await waitText(page, (t) => t.includes('Information'));
+  await page.keyboard.press('Enter');
+  await waitText(page, (t) => !t.includes('Information'));
+  await page.keyboard.type('Grüße ß');
+  let text = await waitText(page, (t) => t.startsWith('Grüße ß'));
+  check(text.startsWith('Grüße ß'), kind + ': typed umlauts arrive: ' + text.split('\n')[0]);
+  if (!firefox) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition', { text: '´', selectionStart: 1, selectionEnd: 1 });
+    await cdp.send('Input.imeSetComposition', { text: 'é', selectionStart: 1, selectionEnd: 1 });
+    await cdp.send('Input.insertText', { text: 'é' });
+    await page.keyboard.type('x');
+    text = await waitText(page, (t) => t.startsWith('Grüße ßéx'));
+    check(text.startsWith('Grüße ßéx'), 'a composed character arrives once, and typing goes on: ' + text.split('\n')[0]);
+    await cdp.detach();
+  }
+  const field = await page.evaluate(() => {
+    const k = document.getElementById('keys');
+    return { focused: document.activeElement === k, selected: k.selectionEnd > k.selectionStart };
+  });
+  check(field.focused && field.selected, kind + ': the field for the keys has the focus and shows no caret: ' + JSON.stringify(field));
+  await page.close();
+}
+
 async function editor(browser, downloads) {
   const url = 'file://' + path.join(build, 'web', 'presenter.html');
   const page = await openPage(browser, url, false);
@@ -574,6 +603,7 @@ async function editor(browser, downloads) {
     await melodyHint(browser);
     await links(browser);
     await dropIgnored(browser);
+    await typing(browser);
     if (!firefox) {
       // Touch, the accessibility tree and downloads through chromium's own protocol.
       await phone(browser);
