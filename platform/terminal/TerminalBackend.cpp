@@ -30,6 +30,7 @@
 #include "platform/pictures/TerminalPicture.h"
 #include "platform/terminal/InputSilence.h"
 #include "platform/terminal/MakeTerminalBackend.h"
+#include "platform/terminal/RemoteSession.h"
 #include "platform/terminal/TerminalClipboard.h"
 #include "platform/terminal/TerminalFrame.h"
 #include "platform/terminal/TerminalKeys.h"
@@ -213,7 +214,9 @@ bool TerminalBackend::Start() {
     frame_.depth = DetectColourDepth();
     frame_.linuxCursor = linuxConsole_;
     ReadSize();
-    speaker_ = std::make_unique<SpeakerOnDemand>();
+    // Over SSH the host's speaker would play to the room the host stands in, not to the
+    // viewer: melodies stay silent there (the bell still goes to the viewer's terminal).
+    if (!IsSshSessionTerminal(out_)) speaker_ = std::make_unique<SpeakerOnDemand>();
 
     ArmTerminalRestore(out_, original_);
     NoteSignals(EndSignals);

@@ -96,6 +96,15 @@ keys 1
 wait_for v0 "Die 16 Vordergrundfarben:"
 keys M
 wait_for v0 "Was möchten Sie sehen?"
+# The melody page: the host's speaker is nobody's over SSH, so the viewer opens no audio.
+keys 5
+wait_for v0 "Eine Melodie im Hintergrund"
+sleep 1
+audio=$(grep -oE "(presenter-sound|libSDL2|libasound|libpulse)[^/ ]*\.so" \
+    "/proc/$(visitor_pids presenter | head -1)/maps" | sort -u | tr '\n' ' ')
+[ -z "$audio" ] || fail "a viewer over SSH opened the host's audio: $audio"
+keys M
+wait_for v0 "Was möchten Sie sehen?"
 keys 6
 wait_for v0 "Ein Gespräch mit chatter"
 keys Enter
