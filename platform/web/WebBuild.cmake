@@ -9,10 +9,11 @@ endif()
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp
      ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp)
 # Linux alone: /proc and statvfs, the terminal's line console, the modules beside the
-# program and the speaker of the window and the terminal (the browser has its own).
+# program, the speaker of the window and the terminal and the system log (the browser has
+# its own, platform/web).
 list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/HostResources.cpp
      ${CMAKE_SOURCE_DIR}/platform/LineConsole.cpp ${CMAKE_SOURCE_DIR}/platform/Modules.cpp
-     ${CMAKE_SOURCE_DIR}/platform/SpeakerOnDemand.cpp)
+     ${CMAKE_SOURCE_DIR}/platform/SpeakerOnDemand.cpp ${CMAKE_SOURCE_DIR}/platform/SystemLog.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 file(GLOB WEB_RASTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/raster/*.cpp)
 list(REMOVE_ITEM WEB_RASTER_SOURCES ${CMAKE_SOURCE_DIR}/platform/raster/FontFile.cpp)
