@@ -1,7 +1,5 @@
 #include "platform/SystemLog.h"
 
-#include <syslog.h>
-
 namespace {
 std::function<void(const std::string&)> caught;
 }  // namespace
@@ -11,9 +9,7 @@ void WriteSystemLog(const std::string& utf8Line) {
         caught(utf8Line);
         return;
     }
-    openlog("presenter", LOG_PID, LOG_USER);
-    syslog(LOG_WARNING, "%s", utf8Line.c_str());
-    closelog();
+    SendToSystemLog(utf8Line);
 }
 
 void CatchSystemLog(std::function<void(const std::string&)> catcher) {

@@ -9,3 +9,5 @@
 void WriteSystemLog(const std::string& utf8Line);
 // Tests take the lines instead; an empty function gives them to the system again.
 void CatchSystemLog(std::function<void(const std::string&)> catcher);
+// The system's own part: syslog on Linux (platform/Syslog.cpp), the console in the browser.
+void SendToSystemLog(const std::string& utf8Line);

@@ -13,7 +13,7 @@ file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.
 # its own, platform/web).
 list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/HostResources.cpp
      ${CMAKE_SOURCE_DIR}/platform/LineConsole.cpp ${CMAKE_SOURCE_DIR}/platform/Modules.cpp
-     ${CMAKE_SOURCE_DIR}/platform/SpeakerOnDemand.cpp ${CMAKE_SOURCE_DIR}/platform/SystemLog.cpp)
+     ${CMAKE_SOURCE_DIR}/platform/SpeakerOnDemand.cpp ${CMAKE_SOURCE_DIR}/platform/Syslog.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 file(GLOB WEB_RASTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/raster/*.cpp)
 list(REMOVE_ITEM WEB_RASTER_SOURCES ${CMAKE_SOURCE_DIR}/platform/raster/FontFile.cpp)

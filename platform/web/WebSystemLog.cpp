@@ -5,18 +5,6 @@
 
 #include "platform/SystemLog.h"
 
-namespace {
-std::function<void(const std::string&)> caught;
-}  // namespace
-
-void WriteSystemLog(const std::string& utf8Line) {
-    if (caught) {
-        caught(utf8Line);
-        return;
-    }
+void SendToSystemLog(const std::string& utf8Line) {
     std::fputs(("presenter: " + utf8Line + "\n").c_str(), stderr);
-}
-
-void CatchSystemLog(std::function<void(const std::string&)> catcher) {
-    caught = std::move(catcher);
 }
