@@ -40,7 +40,7 @@ async function idleCpu(browser, page, ms) {
   const sys = await browser.target().createCDPSession();
   await cdp.send('Performance.enable');
   const main = async () => (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === 'TaskDuration').value;
-  // The one renderer of this browser that runs a page (the others are closed).
+  // The one renderer of this browser that runs a page (each page has a browser of its own).
   const renderer = async () => {
     const info = await sys.send('SystemInfo.getProcessInfo');
     return info.processInfo.filter((p) => p.type === 'renderer').reduce((a, p) => a + p.cpuTime, 0);
@@ -65,48 +65,59 @@ const floorPage = 'data:text/html,' + encodeURIComponent(
   '<script>let on = true; setInterval(function () { on = !on; ' +
   'document.getElementById("box").style.opacity = on ? "1" : "0"; }, 8000 / 70);</script></body>');
 
+// Software compositing, as on a machine without a GPU. Each idle page gets a browser of its
+// own, so that no renderer of an earlier page counts with it.
+const launch = () => puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
+                                        args: ['--no-sandbox', '--disable-gpu'] });
+async function alone(measure) {
+  const browser = await launch();
+  try {
+    for (const p of await browser.pages()) await p.close();
+    await measure(browser, await browser.newPage());
+  } finally {
+    await browser.close();
+  }
+}
+
 (async () => {
-  // Software compositing, as on a machine without a GPU.
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
-                                           args: ['--no-sandbox', '--disable-gpu'] });
+  const browser = await launch();
   const times = [];
   for (let i = 0; i < runs; ++i) times.push(await firstFrameOfPage1(browser));
   console.log('first frame of page 1 after navigation: median ' + median(times).toFixed(0) +
               ' ms of ' + runs + ' (' + times.map((t) => t.toFixed(0)).join(' ') +
               '; goal at most 1100 ms: 100 ms and the 1 s pause after loading)');
+  await browser.close();
 
-  for (const p of await browser.pages()) await p.close();
-  const bare = await browser.newPage();
-  await bare.goto('data:text/html,<body style="background:%23000"></body>');
-  await sleep(1000);
-  console.log('bare page, nothing on it: ' + shown(await idleCpu(browser, bare, 10000)));
-  await bare.goto(floorPage);
-  await sleep(1000);
-  console.log('bare page toggling a 9x16 box at the cursor rate (the floor): ' + shown(await idleCpu(browser, bare, 10000)));
-  await bare.close();
-
-  const ed = await browser.newPage();
-  await ed.goto('file://' + editor);
-  await sleep(1500);
-  await ed.keyboard.press('Enter');  // the info screen away: the editor waits for a key
-  await sleep(1000);
-  console.log('idle editor, its cursor blinking: ' + shown(await idleCpu(browser, ed, 10000)) + ' (goal below 1 %)');
-  await ed.close();
-
-  const sh = await browser.newPage();
-  await sh.goto('file://' + show);
-  await sleep(2000);
-  await sh.keyboard.press(' ');  // lets the sound in
-  await sh.keyboard.press(' ');  // page 2, the menu
-  await sleep(500);
-  await sh.keyboard.press('1');  // page 3: the colours and a blinking row, no timer
-  await sleep(1000);
-  console.log('show on a page with a blinking row: ' + shown(await idleCpu(browser, sh, 10000)) + ' (goal below 1 %)');
-  await sh.keyboard.press('m');  // the menu: nothing blinks
-  await sleep(1000);
-  console.log('show waiting on a page without timer or blinking: ' + shown(await idleCpu(browser, sh, 10000)));
-  await sh.close();
-
+  await alone(async (browser, bare) => {
+    await bare.goto('data:text/html,<body style="background:%23000"></body>');
+    await sleep(1000);
+    console.log('bare page, nothing on it: ' + shown(await idleCpu(browser, bare, 10000)));
+  });
+  await alone(async (browser, bare) => {
+    await bare.goto(floorPage);
+    await sleep(1000);
+    console.log('bare page toggling a 9x16 box at the cursor rate (the floor): ' + shown(await idleCpu(browser, bare, 10000)));
+  });
+  await alone(async (browser, ed) => {
+    await ed.goto('file://' + editor);
+    await sleep(1500);
+    await ed.keyboard.press('Enter');  // the info screen away: the editor waits for a key
+    await sleep(1000);
+    console.log('idle editor, its cursor blinking: ' + shown(await idleCpu(browser, ed, 10000)) + ' (goal below 1 %)');
+  });
+  await alone(async (browser, sh) => {
+    await sh.goto('file://' + show);
+    await sleep(2000);
+    await sh.keyboard.press(' ');  // lets the sound in
+    await sh.keyboard.press(' ');  // page 2, the menu
+    await sleep(500);
+    await sh.keyboard.press('1');  // page 3: the colours and a blinking row, no timer
+    await sleep(1000);
+    console.log('show on a page with a blinking row: ' + shown(await idleCpu(browser, sh, 10000)) + ' (goal below 1 %)');
+    await sh.keyboard.press('m');  // the menu: nothing blinks
+    await sleep(1000);
+    console.log('show waiting on a page without timer or blinking: ' + shown(await idleCpu(browser, sh, 10000)));
+  });
   if (peerJs && peerCss) {
     // The peer with a recording whose last row blinks, played to its end.
     const cast = JSON.stringify({ version: 2, width: 80, height: 25 }) + '\n' +
@@ -116,11 +127,10 @@ const floorPage = 'data:text/html,' + encodeURIComponent(
       peerCss + '"></head><body style="margin:0;background:#000"><div id="player"></div><script src="file://' + peerJs +
       '"></script><script>AsciinemaPlayer.create({ data: ' + JSON.stringify(cast) +
       ' }, document.getElementById("player"), { autoPlay: true, cols: 80, rows: 25 });</script></body></html>');
-    const peer = await browser.newPage();
-    await peer.goto('file://' + html);
-    await sleep(2000);
-    console.log('asciinema-player at the end of a recording whose last row blinks (it blinks no more then): ' + shown(await idleCpu(browser, peer, 10000)));
-    await peer.close();
+    await alone(async (browser, peer) => {
+      await peer.goto('file://' + html);
+      await sleep(2000);
+      console.log('asciinema-player at the end of a recording whose last row blinks (it blinks no more then): ' + shown(await idleCpu(browser, peer, 10000)));
+    });
   }
-  await browser.close();
 })();
