@@ -7,12 +7,12 @@
 #include "project/ProjectFileNames.h"
 #include "state/History.h"
 #include "state/ProgramState.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
 // Far more than the art of 125 pages takes in any of the formats.
 constexpr std::int64_t MaxArtFileSize = 64 * 1024 * 1024;
-constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
 
 // False when the file cannot be read, or is larger than art can be (tooBig).
 bool ReadWholeFile(const CountedString& path, std::vector<Byte>& bytes, bool& tooBig) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
 constexpr int NameFieldLength = 50;
 constexpr int ProgressWidth = 60;
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
-
 ScreenImage ScreenOf(const PageRecord& page) {
     ScreenImage screen;
     std::memcpy(screen.data(), page.Screen(), screen.size());

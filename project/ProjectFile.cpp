@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
 constexpr int NameFieldLength = 50;
 constexpr int NameFieldRoom = 62;  // the longest text the name box can hold on the screen
 

@@ -6,6 +6,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "ui/Dialogs.h"
 
 CountedString BackupName(const CountedString& path) {
     SplitName s = SplitPath(path);
@@ -55,7 +56,6 @@ CountedString ShortenFront(const CountedString& text, std::size_t room) {
 }
 
 CountedString CannotReadMessage(const CountedString& path) {
-    constexpr std::size_t MessageRoom = 76;  // the widest message a box can show
     SearchRec rec;
     const bool found = FindFirst(path, AttrAnyFile, rec) == 0 &&
                        rec.Name == SplitPath(path).Name + SplitPath(path).Ext;

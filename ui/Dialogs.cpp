@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t MaxMessageLength = 76;
-
 bool toStderr = false;
 std::vector<std::string>* collected = nullptr;
 int declined = 0;
@@ -79,9 +77,8 @@ bool MessageBox(bool question, std::string_view message, std::string_view leftHi
     // A box wider than the screen would write outside it: a longer message is cut. The hint
     // row (a notice's second line or a question's hint for Esc, then the hint for Enter)
     // widens the box where it is the longer one, up to the screen, rather than overlap.
-    message = message.substr(0, std::min<std::size_t>(message.size(), MaxMessageLength));
-    const std::size_t besideHint =
-        MaxMessageLength - std::min(rightHint.size() + 2, MaxMessageLength);
+    message = message.substr(0, std::min<std::size_t>(message.size(), MessageRoom));
+    const std::size_t besideHint = MessageRoom - std::min(rightHint.size() + 2, MessageRoom);
     leftHint = leftHint.substr(0, std::min(leftHint.size(), besideHint));
     int n = static_cast<int>(
         std::max(message.size(), leftHint.empty() ? 0 : leftHint.size() + 2 + rightHint.size()));

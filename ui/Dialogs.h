@@ -2,12 +2,16 @@
 // left and the right; and a one-line text field.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Cp437.h"
 #include "platform/Types.h"
+
+// The widest message a box can show: callers shorten names to fit it.
+inline constexpr std::size_t MessageRoom = 76;
 
 // The hints the boxes share.
 inline constexpr auto GoOnHint = "Weiter mit [<─┘]"_cp;
