@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,12 +18,6 @@
 #include "ui/Dialogs.h"
 
 namespace {
-
-ScreenImage ScreenOf(const PageRecord& page) {
-    ScreenImage screen;
-    std::memcpy(screen.data(), page.Screen(), screen.size());
-    return screen;
-}
 
 // A picture page shows its picture in the show, so its PNG is the 640x480 picture; every
 // other page is drawn as the window draws text.

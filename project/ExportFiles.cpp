@@ -17,15 +17,11 @@
 #include "state/ProgramState.h"
 #include "ui/Dialogs.h"
 
-namespace {
-
 ScreenImage ScreenOf(const PageRecord& page) {
     ScreenImage screen;
     std::memcpy(screen.data(), page.Screen(), screen.size());
     return screen;
 }
-
-}  // namespace
 
 const ConsoleFont* ExportFont() {
     static std::unique_ptr<ConsoleFont> font;

@@ -17,6 +17,9 @@ struct PageRecord;
 // one); nullptr after a message when there is none.
 const ConsoleFont* ExportFont();
 
+// A page's cells as the screen holds them.
+ScreenImage ScreenOf(const PageRecord& page);
+
 // A picture page's picture, read as the show reads it (Picture false for a page that shows
 // its text); false after a message when it cannot be read.
 struct PagePicture {
