@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,14 +32,22 @@ std::int64_t AvailableDiskBytes() {
     return static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
 }
 
+std::string ProgramFolder() {
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string folder(path, static_cast<std::size_t>(n));
+    return folder.substr(0, folder.rfind('/') + 1);
+}
+
 std::string FindWebPlayer() {
     namespace fs = std::filesystem;
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) return {};
+    const fs::path bin = fs::path(folder).parent_path();  // the folder without its "/"
     std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    for (const fs::path& p :
-         {self.parent_path() / "web" / "presenter.html",
-          self.parent_path().parent_path() / "share" / "presenter" / "web" / "presenter.html"})
+    for (const fs::path& p : {bin / "web" / "presenter.html",
+                              bin.parent_path() / "share" / "presenter" / "web" / "presenter.html"})
         if (fs::is_regular_file(p, ec)) return p.string();
     return {};
 }

@@ -12,6 +12,9 @@ std::int64_t AvailableMemoryBytes();
 std::int64_t AvailableMemoryBytesFrom(const char* meminfoPath);
 std::int64_t AvailableDiskBytes();
 
+// Linux: the folder of the running program, with its "/" (empty where it cannot be told).
+std::string ProgramFolder();
+
 // The player of exported shows: beside the running program in the build tree
 // (web/presenter.html) or in the installed share folder (../share/presenter/web/); in the
 // browser the editor's own page, written to a file. Empty when there is none.

@@ -6,16 +6,9 @@
 #include <map>
 #include <mutex>
 
-namespace {
+#include "platform/HostResources.h"
 
-// The program's own folder, with its "/".
-std::string ProgramFolder() {
-    char path[4096];
-    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    std::string folder(path, static_cast<std::size_t>(n));
-    return folder.substr(0, folder.rfind('/') + 1);
-}
+namespace {
 
 // Where the module's file is: beside the program, else where the installation puts modules;
 // empty when it is in neither place.
