@@ -3,8 +3,12 @@
 #include <chafa.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/raster/VgaRaster.h"
 
 namespace {
 
@@ -17,23 +21,6 @@ struct CanvasFree {
 struct SymbolMapFree {
     void operator()(ChafaSymbolMap* m) const { chafa_symbol_map_unref(m); }
 };
-
-// The frame's pixels through its palette and colour registers (6 bits each) as RGB bytes.
-std::vector<guint8> FrameRgb(const GraphicsState& g) {
-    std::array<std::array<guint8, 3>, 16> colours{};
-    for (int i = 0; i < 16; ++i) {
-        const auto& reg = g.ColourRegisters[g.PaletteRegisters[i] & 0x0F];
-        for (int k = 0; k < 3; ++k) colours[i][k] = static_cast<guint8>((reg[k] & 0x3F) * 255 / 63);
-    }
-    std::vector<guint8> rgb(static_cast<std::size_t>(GraphicsWidth) * GraphicsHeight * 3);
-    for (std::size_t p = 0; p < g.Pixels.size(); ++p) {
-        const auto& c = colours[g.Pixels[p] & 0x0F];
-        rgb[p * 3] = c[0];
-        rgb[p * 3 + 1] = c[1];
-        rgb[p * 3 + 2] = c[2];
-    }
-    return rgb;
-}
 
 ChafaCanvasMode CanvasMode(ColourDepth depth) {
     switch (depth) {
@@ -116,9 +103,13 @@ std::string RenderPicture(const GraphicsState& g, PictureForm form, ColourDepth 
     // the library's worker threads out of the program, beside the tick thread.
     chafa_set_n_threads(1);
     std::unique_ptr<ChafaCanvas, CanvasFree> canvas(chafa_canvas_new(config.get()));
-    std::vector<guint8> rgb = FrameRgb(g);
-    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), GraphicsWidth,
-                                 GraphicsHeight, GraphicsWidth * 3);
+    // The frame as the window draws it: 0xAARRGGBB, in memory B, G, R, A on this machine.
+    static_assert(std::endian::native == std::endian::little);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(GraphicsWidth) * GraphicsHeight);
+    DrawGraphicsFrame(g, pixels.data());
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_BGRA8_UNASSOCIATED,
+                                 reinterpret_cast<const guint8*>(pixels.data()), GraphicsWidth,
+                                 GraphicsHeight, GraphicsWidth * 4);
     GString* printed = chafa_canvas_print(canvas.get(), info);
     std::string out(printed->str, printed->len);
     g_string_free(printed, TRUE);

@@ -156,6 +156,8 @@ TEST(TerminalPicture, SymbolsAreColouredBlocksInRows) {
     EXPECT_EQ(out.find("\x1bP"), std::string::npos);
     EXPECT_NE(out.find("255;0;0"), std::string::npos);
     EXPECT_NE(out.find("0;0;255"), std::string::npos);
+    // The left half red, the right half blue: the colours' bytes in their order.
+    EXPECT_LT(out.find("255;0;0"), out.find("0;0;255"));
     // Four rows of eight cells: the text between the sequences is blocks and spaces.
     int rows = 1, cells = 0;
     for (std::size_t i = 0; i < out.size();) {
