@@ -121,6 +121,6 @@ int main(int argc, char** argv) {
     CheckVideoMode();
     DrawTestPage();
     if (argc > 1 && std::strcmp(argv[1], "wait") == 0) Halt(WaitForKeys());
-    bool yes = Ask("Ist alles gut lesbar?"_cp, "Nein mit [Esc]"_cp, "Ja mit [<─┘]"_cp);
+    bool yes = Ask("Ist alles gut lesbar?"_cp, NoHint, YesHint);
     Halt(yes ? 0 : 1);
 }

@@ -12,8 +12,7 @@ void EndProgram() {
                                     "Zurück mit [Esc]"_cp, "Ende mit [<─┘]"_cp))
         return;
     // A show started from the command line ends without the second question.
-    if (!State.AutoRun &&
-        !Ask("Wollen Sie das Programm wirklich beenden?", "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
+    if (!State.AutoRun && !Ask("Wollen Sie das Programm wirklich beenden?", NoHint, YesHint))
         return;
     DrawAttr = 15;
     SetOutputArea(1, 1, ScreenCols, ScreenRows);

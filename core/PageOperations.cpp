@@ -63,8 +63,7 @@ void CopyPageDialog() {
         if (e == Entry::Again) continue;
         const bool isNew = n == State.PageCount + 1;
         if (!GoToPage(static_cast<Byte>(n))) continue;
-        if (!isNew && !Ask("Soll die Seite überschrieben werden werden?"_cp, "Nein mit [Esc]"_cp,
-                           "Ja mit [<─┘]"_cp))
+        if (!isNew && !Ask("Soll die Seite überschrieben werden werden?"_cp, NoHint, YesHint))
             return;
         Page(static_cast<int>(n)).Bytes = Page(source).Bytes;
         State.ProjectSaved = 0;  // the overwritten page is a change to be saved

@@ -101,8 +101,7 @@ void ColourPalette() {
 }
 
 void ClearPage() {
-    if (!Ask("Soll die Seite mit der Hintergrundfarbe gelöscht werden?"_cp, "Nein mit [Esc]"_cp,
-             "Ja mit [<─┘]"_cp))
+    if (!Ask("Soll die Seite mit der Hintergrundfarbe gelöscht werden?"_cp, NoHint, YesHint))
         return;
     State.ProjectSaved = 0;
     FillPage(' ', DrawAttr);
@@ -110,8 +109,8 @@ void ClearPage() {
 }
 
 void RecolourPage() {
-    if (!Ask("Soll die Seite mit der Zeichen- u. Hintergrundfarbe eingefärbt werden?"_cp,
-             "Nein mit [Esc]"_cp, "Ja mit [<─┘]"_cp))
+    if (!Ask("Soll die Seite mit der Zeichen- u. Hintergrundfarbe eingefärbt werden?"_cp, NoHint,
+             YesHint))
         return;
     FillPage(-1, DrawAttr);
     State.PageAttr = DrawAttr;

@@ -75,7 +75,7 @@ void MoveRowTail(int fromCol, int srcRow, int toCol, int dstRow) {
 
 bool InsertRow(int row) {
     if (LastUsedCol(ScreenRows) > 0 &&
-        !Ask("Seite voll, letzte Zeile löschen?"_cp, "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
+        !Ask("Seite voll, letzte Zeile löschen?"_cp, NoHint, YesHint))
         return false;
     AtRowInPageAttr(row, InsertLine);
     return true;
@@ -97,7 +97,7 @@ void PutChar(std::int16_t& col, int row, Byte ch, int step) {
 void TypeChar(Byte ch) {
     if (!State.OverwriteMode) {
         if (LastUsedCol(State.CursorRow) == ScreenCols &&
-            !Ask("Zeile voll, letztes Zeichen löschen?"_cp, "Nein mit [Esc]", "Ja mit [<─┘]"_cp))
+            !Ask("Zeile voll, letztes Zeichen löschen?"_cp, NoHint, YesHint))
             return;
         ShiftRowRight(State.CursorCol, State.CursorRow);
     }

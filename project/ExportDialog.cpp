@@ -21,7 +21,7 @@ constexpr int NameFieldLength = 50;
 constexpr int ProgressWidth = 60;
 
 bool AllPages(std::string_view question) {
-    return State.PageCount > 1 && Ask(question, "Nein mit [Esc]", "Ja mit [<─┘]"_cp);
+    return State.PageCount > 1 && Ask(question, NoHint, YesHint);
 }
 
 // The same name, or the same file under another one (a link, another spelling).
@@ -68,7 +68,7 @@ bool MayWrite(const std::vector<CountedString>& targets) {
     const std::string question = more + " gibt es schon. Überschreiben?"_cp.str();
     return Ask("Die Datei " + ShortenFront(existing.front(), MessageRoom - 10 - question.size()) +
                    question,
-               "Nein mit [Esc]", "Ja mit [<─┘]"_cp);
+               NoHint, YesHint);
 }
 
 // The whole show as it is in the editor, saved or not, as one HTML file for the browser.

@@ -344,7 +344,7 @@ void OfferRecoveryFile() {
         const CountedString name = SplitPath(recovery).Name + SplitPath(recovery).Ext;
         if (Ask("Ungespeicherte Änderungen in "_cp.str() + ShortenFront(name, 30) +
                     " gefunden. Laden?",
-                "Nein mit [Esc]", "Laden mit [<─┘]"_cp)) {
+                NoHint, "Laden mit [<─┘]"_cp)) {
             LoadRecoveryFile(recovery);
             SetCursorShape(CursorShape::Editing);
             return;

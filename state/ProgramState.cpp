@@ -71,7 +71,7 @@ bool AddPage() {
         return false;
     }
     if (State.PageCount > 0 &&
-        !Ask("Soll ein weiteres Bild angefügt werden?"_cp, "Nein mit [Esc]"_cp, " Ja mit [<─┘]"_cp))
+        !Ask("Soll ein weiteres Bild angefügt werden?"_cp, NoHint, " Ja mit [<─┘]"_cp))
         return false;
     State.PageCount = static_cast<Byte>(State.PageCount + 1);
     auto page = std::make_unique<PageRecord>();

@@ -17,6 +17,8 @@ inline constexpr std::size_t MessageRoom = 76;
 inline constexpr auto GoOnHint = "Weiter mit [<─┘]"_cp;
 inline constexpr auto AgainHint = "Nochmal mit [<─┘]"_cp;
 inline constexpr auto EndHint = "Ende mit [Esc]"_cp;
+inline constexpr auto NoHint = "Nein mit [Esc]"_cp;
+inline constexpr auto YesHint = "Ja mit [<─┘]"_cp;
 
 // A question: true for Enter, false for Esc. The left hint names the answer of Esc
 // ("Nein mit [Esc]"), the right one that of Enter ("Ja mit [<─┘]"). The box is sized by the
