@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <random>
@@ -19,9 +20,17 @@
 namespace {
 
 ReplacementStepHook stepHook = nullptr;
+ReplacementFaultHook faultHook = nullptr;
 
 void Step(ReplacementStep s) {
     if (stepHook) stepHook(s);
+}
+
+// True when a test makes this step fail (errno set).
+bool Faulted(ReplacementStep s, const std::string& target) {
+    const int error = faultHook ? faultHook(s, target) : 0;
+    if (error != 0) errno = error;
+    return error != 0;
 }
 
 using IoError::WriteFault;
@@ -136,24 +145,25 @@ bool SyncFolder(const std::string& path) {
     return ok;
 }
 
+// The bytes of in into out from its start; errno on failure.
+bool CopyBytes(int in, int out) {
+    char buffer[65536];
+    for (std::int64_t at = 0;;) {
+        ssize_t r = ::read(in, buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return r == 0;
+        if (!WriteAll(out, buffer, static_cast<std::size_t>(r), at)) return false;
+        at += r;
+    }
+}
+
 // A copy of the file at from under a new name of our own beside to, renamed to to.
 bool CopyAsBackup(const std::string& from, const std::string& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     std::string name;
     int out = CreateExclusive(to, ".tmp", name);
-    bool ok = out >= 0;
-    char buffer[65536];
-    for (std::int64_t at = 0; ok;) {
-        ssize_t r = ::read(in, buffer, sizeof buffer);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) {
-            ok = r == 0;
-            break;
-        }
-        ok = WriteAt(out, at, buffer, static_cast<std::size_t>(r));
-        at += r;
-    }
+    bool ok = out >= 0 && CopyBytes(in, out);
     ::close(in);
     if (out >= 0) {
         ok = ok && ::fsync(out) == 0;
@@ -162,6 +172,12 @@ bool CopyAsBackup(const std::string& from, const std::string& to) {
         if (!ok) ::unlink(name.c_str());
     }
     return ok;
+}
+
+// The file systems that have no hard links say so with one of these.
+bool NoLinksHere(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK ||
+           error == EXDEV || error == ENOSYS;
 }
 
 // The previous file under the backup name as well: a second link, a copy where the file
@@ -182,9 +198,7 @@ void MakeBackup(const std::string& target, const std::string& backup) {
         }
         if (errno != EEXIST) break;
     }
-    if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK ||
-        errno == EXDEV)
-        CopyAsBackup(target, backup);
+    if (NoLinksHere(errno)) CopyAsBackup(target, backup);
 }
 
 // Native name of a CP437 path: absolute, without the "C:" of the one drive.
@@ -199,6 +213,10 @@ bool NativeName(const CountedString& name, std::string& native) {
 
 void SetReplacementStepHook(ReplacementStepHook hook) {
     stepHook = hook;
+}
+
+void SetReplacementFaultHook(ReplacementFaultHook hook) {
+    faultHook = hook;
 }
 
 bool FileReplacement::Begin(const CountedString& target) {
@@ -271,7 +289,164 @@ bool FileReplacement::Commit(const CountedString& backup) {
     return synced;
 }
 
+bool FileReplacement::Stage() {
+    if (fd_ < 0) return SetIoResult(IoError::NotOpen), false;
+    if (Faulted(ReplacementStep::Synced, target_) || (::fsync(fd_) != 0 && errno != EINVAL))
+        return Fail();
+    Step(ReplacementStep::Synced);
+    struct stat previous;
+    if (::lstat(target_.c_str(), &previous) != 0) return errno == ENOENT || Fail();
+    if (!S_ISREG(previous.st_mode) && !S_ISLNK(previous.st_mode)) {
+        errno = S_ISDIR(previous.st_mode) ? EISDIR : EEXIST;  // nothing a rename may take
+        return Fail();
+    }
+    // A second name of the previous file itself; where there are no links, a copy of it (or
+    // of the link) made as our own new file, so that the previous one is never moved away.
+    std::string name;
+    bool kept = false;
+    for (int attempt = 0; attempt < Attempts && !kept; ++attempt) {
+        name = CandidateName(target_, attempt, ".old");
+        kept =
+            !Faulted(ReplacementStep::Kept, target_) && ::link(target_.c_str(), name.c_str()) == 0;
+        if (!kept && errno != EEXIST) break;
+    }
+    if (!kept && !NoLinksHere(errno)) return Fail();
+    if (!kept && S_ISLNK(previous.st_mode)) {
+        std::string text(static_cast<std::size_t>(previous.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(target_.c_str(), text.data(), text.size());
+        if (n >= 0 && static_cast<std::size_t>(n) >= text.size()) errno = EIO;  // it grew
+        if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return Fail();
+        text.resize(static_cast<std::size_t>(n));
+        for (int attempt = 0; attempt < Attempts && !kept; ++attempt) {
+            name = CandidateName(target_, attempt, ".old");
+            kept = ::symlink(text.c_str(), name.c_str()) == 0;
+            if (!kept && errno != EEXIST) return Fail();
+        }
+    } else if (!kept) {
+        const int in = ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0) return Fail();
+        const int out = CreateExclusive(target_, ".old", name);
+        kept = out >= 0 && CopyBytes(in, out) && ::fchmod(out, previous.st_mode & 07777) == 0 &&
+               ::fsync(out) == 0;
+        const int error = errno;
+        ::close(in);
+        if (out >= 0) {
+            ::close(out);
+            if (!kept) ::unlink(name.c_str());
+        }
+        errno = error;
+    }
+    if (!kept) return Fail();
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) return Fail();
+    kept_ = name;
+    keptDevice_ = st.st_dev;
+    keptInode_ = st.st_ino;
+    Step(ReplacementStep::Kept);
+    return true;
+}
+
+bool FileReplacement::Place() {
+    if (Faulted(ReplacementStep::Renamed, target_) ||
+        ::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return Fail();
+    ::close(fd_);
+    fd_ = -1;
+    temporary_.clear();
+    placed_ = true;
+    Step(ReplacementStep::Renamed);
+    return true;
+}
+
+bool FileReplacement::PutBack() {
+    if (!placed_) {
+        Abandon();
+        return true;
+    }
+    if (Faulted(ReplacementStep::PutBack, target_)) return Fail();
+    if (!kept_.empty()) {
+        if (::rename(kept_.c_str(), target_.c_str()) != 0) return Fail();
+        kept_.clear();
+    } else {
+        // Only the file we made: there was none before it.
+        struct stat st;
+        if (::lstat(target_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_ &&
+            ::unlink(target_.c_str()) != 0)
+            return Fail();
+    }
+    placed_ = false;
+    return true;
+}
+
+void FileReplacement::DropKept() {
+    struct stat st;
+    if (!kept_.empty() && ::lstat(kept_.c_str(), &st) == 0 && st.st_dev == keptDevice_ &&
+        st.st_ino == keptInode_)
+        ::unlink(kept_.c_str());
+    kept_.clear();
+}
+
+bool CommitTogether(std::span<FileReplacement* const> files, SetCommitFailure& failure) {
+    ResetIoResult();
+    failure = {};
+    const auto syncFolders = [&files](std::size_t& failed) {
+        std::vector<std::string> done;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string folder = FolderOf(files[i]->target_);
+            if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
+            done.push_back(folder);
+            const bool faulted = Faulted(ReplacementStep::FolderSynced, files[i]->target_);
+            if (faulted) SetIoResultFromErrno();
+            if (faulted || !SyncFolder(files[i]->target_)) {
+                failed = i;
+                return false;
+            }
+        }
+        return true;
+    };
+    std::size_t failed = files.size();
+    for (std::size_t i = 0; i < files.size() && failed == files.size(); ++i)
+        if (!files[i]->Stage()) failed = i;
+    if (failed < files.size()) {
+        failure.Failed = failed;
+        failure.Io = IoResult();
+        for (FileReplacement* f : files) f->Abandon();
+        SetIoResult(failure.Io);
+        return false;
+    }
+    std::size_t placed = 0;
+    while (placed < files.size() && files[placed]->Place()) ++placed;
+    if (placed < files.size()) failed = placed;
+    if (failed == files.size() && syncFolders(failed)) {
+        Step(ReplacementStep::FolderSynced);
+        for (FileReplacement* f : files) {
+            f->DropKept();
+            f->placed_ = false;
+        }
+        return true;
+    }
+    failure.Failed = failed;
+    failure.Io = IoResult();
+    // Back the other way, the last placed first; what cannot go back keeps its kept file.
+    for (std::size_t i = files.size(); i-- > 0;) {
+        FileReplacement& f = *files[i];
+        if (f.PutBack()) continue;
+        failure.NotPutBack.insert(failure.NotPutBack.begin(), i);
+        failure.KeptLeaves.insert(failure.KeptLeaves.begin(),
+                                  f.kept_.empty() ? "" : LeafOf(f.kept_));
+        f.kept_.clear();
+        f.placed_ = false;
+    }
+    for (FileReplacement* f : files) f->Abandon();
+    std::size_t ignored = 0;
+    syncFolders(ignored);
+    SetIoResult(failure.Io);
+    return false;
+}
+
 void FileReplacement::Abandon() {
+    DropKept();
+    placed_ = false;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

@@ -124,8 +124,10 @@ bool ExportPages(const CountedString& name, int page) {
     const CountedString title = SplitPath(State.ProjectFileName).Name;
     const int first = page == 0 ? 1 : page, last = page == 0 ? State.PageCount : page;
     const std::vector<CountedString> names = ExportedFileNames(name, page, State.PageCount);
-    // Every file is made and written beside its name before any of them takes its name.
+    // Every file is made and written beside its name before any of them takes its name,
+    // and then they take their names together or not at all.
     std::vector<std::unique_ptr<FileReplacement>> files;
+    std::vector<FileReplacement*> set;
     std::vector<Byte> bytes;
     for (int p = first; p <= last; ++p) {
         if (!format->Write(Page(p), title, bytes)) return false;
@@ -136,14 +138,10 @@ bool ExportPages(const CountedString& name, int page) {
             CannotWrite(target, IoResult());
             return false;
         }
+        set.push_back(file.get());
         files.push_back(std::move(file));
     }
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (!files[i]->Commit("")) {
-            CannotWrite(names[i], IoResult());
-            return false;
-        }
-    for (const CountedString& n : names) AnnounceSavedFile(n);  // a browser offers them
+    if (!CommitExportFiles(set, names)) return false;
     if (format->Extension == ".ans") TellAnsiBlanks(first, last);
     return true;
 }

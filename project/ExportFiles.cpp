@@ -108,13 +108,37 @@ bool BeginExportFile(FileReplacement& file, const CountedString& name) {
     return false;
 }
 
+CountedString NotPutBackMessage(const std::vector<CountedString>& names,
+                                const SetCommitFailure& failure) {
+    if (failure.NotPutBack.empty()) return {};
+    const SplitName first = SplitPath(names[failure.NotPutBack.front()]);
+    const std::string& kept = failure.KeptLeaves.front();
+    const std::size_t more = failure.NotPutBack.size() - 1;
+    return "Nicht zurückgesetzt: "_cp.str() + first.Name + first.Ext +
+           (kept.empty() ? "" : ", alte Fassung: " + FromFileSystemName(kept)) +
+           (more == 0 ? "" : " (und " + std::to_string(more) + " weitere)");
+}
+
+bool CommitExportFiles(std::span<FileReplacement* const> files,
+                       const std::vector<CountedString>& names) {
+    SetCommitFailure failure;
+    if (!CommitTogether(files, failure)) {
+        CannotWrite(names[failure.Failed], failure.Io);
+        if (const CountedString left = NotPutBackMessage(names, failure); !left.empty())
+            Notice(ShortenFront(left, MessageRoom));
+        return false;
+    }
+    for (const CountedString& n : names) AnnounceSavedFile(n);
+    return true;
+}
+
 bool WriteExportFile(const CountedString& name, const std::vector<Byte>& bytes) {
     FileReplacement file;
     if (!BeginExportFile(file, name)) return false;
-    if (!file.Write(0, bytes.data(), bytes.size()) || !file.Commit("")) {
+    if (!file.Write(0, bytes.data(), bytes.size())) {
         CannotWrite(name, IoResult());
         return false;
     }
-    AnnounceSavedFile(name);
-    return true;
+    FileReplacement* const set[] = {&file};
+    return CommitExportFiles(set, {name});
 }

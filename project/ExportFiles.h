@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/Display.h"
@@ -11,6 +12,7 @@
 
 class FileReplacement;
 struct ConsoleFont;
+struct SetCommitFailure;
 struct PageRecord;
 
 // The console font of every exported picture (read once; the window draws with the same
@@ -46,8 +48,17 @@ CountedString NotAFileReason(const CountedString& name);
 // Begins the new file that replaces `name` (FileReplacement::Begin), or refuses a name
 // that is no file; false after the message.
 bool BeginExportFile(FileReplacement& file, const CountedString& name);
+// Puts the written files in place under their names, all of them or none (CommitTogether):
+// false after the message, which names the file that failed and any that could not be
+// put back. A browser offers each of them as a download.
+bool CommitExportFiles(std::span<FileReplacement* const> files,
+                       const std::vector<CountedString>& names);
 // Writes bytes as the whole file `name`: beside it first, then in its place, or not at all
-// (false after a message). A browser offers it as a download.
+// (false after a message).
 bool WriteExportFile(const CountedString& name, const std::vector<Byte>& bytes);
 // The message for a file that cannot be written, from the I/O result of the failed step.
 void CannotWrite(const CountedString& name, int io);
+// What a set that failed left new (empty when every name is as it was): the first such
+// name, the name its previous file stays under, and how many more there are.
+CountedString NotPutBackMessage(const std::vector<CountedString>& names,
+                                const SetCommitFailure& failure);

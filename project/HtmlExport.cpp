@@ -282,14 +282,20 @@ bool WriteShowHtml(const std::string& project, const CountedString& projectName,
 
     // A new file of our own beside the target, renamed over it when complete: a failure
     // leaves nothing, and nothing is written through a name we did not create.
+    // A failure after the rename puts the previous file back.
     FileReplacement out;
+    FileReplacement* const set[] = {&out};
+    SetCommitFailure failure;
     CountedString why = NotAFileReason(htmlName);
-    if (why.empty() &&
-        (!out.Begin(htmlName) || !out.Write(0, player.data(), player.size()) || !out.Commit("")))
+    if (why.empty() && (!out.Begin(htmlName) || !out.Write(0, player.data(), player.size())))
         why = WriteFailureReason(IoResult());
+    else if (why.empty() && !CommitTogether(set, failure))
+        why = WriteFailureReason(failure.Io);
     if (!why.empty()) {
         result.error = "Kann nicht geschrieben werden (" + cp437::ToUtf8(why) +
                        "): " + cp437::ToUtf8(htmlName);
+        if (const CountedString left = NotPutBackMessage({htmlName}, failure); !left.empty())
+            result.error += "; " + cp437::ToUtf8(left);
         return false;
     }
     return true;

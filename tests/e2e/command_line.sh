@@ -167,6 +167,37 @@ for f in fremd.png fremd-001.png; do
 done
 rm -rf "${fixtures[@]}" fremd.png fremd-001.png
 
+# --- export: a numbered set is written whole or not at all ---
+# A read-only file among the targets, a name too long for the system, a disk that fills up
+# halfway: exit 1 with the reason, every earlier file as it was and nothing beside them.
+# set_fails FOLDER REASON: the demo's 12 pages to FOLDER/satz-NNN.bin over three older files.
+set_fails() {
+    local folder=$1 reason=$2 n
+    for n in 001 005 012; do echo "alt $n" >"$folder/satz-$n.bin"; done
+    [ "$folder" = fest ] && chmod 444 fest/satz-005.bin
+    run 1 --export "$folder/satz.bin" "$demo"
+    grep -q "^presenter: Kann nicht geschrieben werden ($reason)" err || report "$folder: '$(cat err)'"
+    [ "$(wc -l <err)" -eq 1 ] || report "$folder: not one line: $(cat err)"
+    for n in 001 005 012; do
+        [ "$(cat "$folder/satz-$n.bin")" = "alt $n" ] || report "$folder/satz-$n.bin was changed"
+    done
+    [ "$(ls -A "$folder" | tr '\n' ' ')" = "satz-001.bin satz-005.bin satz-012.bin " ] ||
+        report "$folder holds $(ls -A "$folder")"
+}
+mkdir fest voll
+set_fails fest "schreibgeschützt"
+if mount -t tmpfs -o size=40k tmpfs voll 2>/dev/null; then
+    set_fails voll "Datenträger voll"
+    umount voll
+else
+    echo "no tmpfs can be mounted here: the full disk is left out"
+fi
+rm -rf fest voll
+long=$(printf 'n%.0s' {1..248})
+run 1 --export "$long.bin" "$demo"
+grep -q "^presenter: Kann nicht geschrieben werden (Name zu lang)" err || report "a long name: '$(cat err)'"
+only
+
 # --- art in: 60 rows of ANSI art are three pages ---
 {
     printf '\033[0;1;33;44m'
