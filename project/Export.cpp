@@ -124,22 +124,23 @@ bool ExportPages(const CountedString& name, int page) {
     const CountedString title = SplitPath(State.ProjectFileName).Name;
     const int first = page == 0 ? 1 : page, last = page == 0 ? State.PageCount : page;
     const std::vector<CountedString> names = ExportedFileNames(name, page, State.PageCount);
-    // Every file is made and written beside its name before any of them takes its name,
-    // and then they take their names together or not at all.
+    // Every page is made first (a picture that cannot be read is told before any file is
+    // there), then written beside its name; they take their names together or not at all.
+    std::vector<std::vector<Byte>> pages(names.size());
+    for (int p = first; p <= last; ++p)
+        if (!format->Write(Page(p), title, pages[static_cast<std::size_t>(p - first)]))
+            return false;
     std::vector<std::unique_ptr<FileReplacement>> files;
     std::vector<FileReplacement*> set;
-    std::vector<Byte> bytes;
-    for (int p = first; p <= last; ++p) {
-        if (!format->Write(Page(p), title, bytes)) return false;
-        const CountedString& target = names[static_cast<std::size_t>(p - first)];
-        auto file = std::make_unique<FileReplacement>();
-        if (!BeginExportFile(*file, target)) return false;  // those begun remove themselves
-        if (!file->Write(0, bytes.data(), bytes.size())) {
-            CannotWrite(target, IoResult());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        files.push_back(std::make_unique<FileReplacement>());
+        set.push_back(files.back().get());
+        if (const CountedString why = StartExportFile(*files.back(), names[i], pages[i]);
+            !why.empty()) {
+            files.clear();  // none of them stays beside the targets while the message waits
+            CannotWriteBecause(names[i], why);
             return false;
         }
-        set.push_back(file.get());
-        files.push_back(std::move(file));
     }
     if (!CommitExportFiles(set, names)) return false;
     if (format->Extension == ".ans") TellAnsiBlanks(first, last);

@@ -72,14 +72,10 @@ bool DrawPage(const PageRecord& page, PagePixels& out) {
     return true;
 }
 
-namespace {
-
-void CannotWriteBecause(const CountedString& name, const CountedString& reason) {
-    const std::string before = "Kann nicht geschrieben werden (" + reason + "): ";
+void CannotWriteBecause(const CountedString& name, const CountedString& why) {
+    const std::string before = "Kann nicht geschrieben werden (" + why + "): ";
     Notice(before + ShortenFront(name, MessageRoom - before.size()));
 }
-
-}  // namespace
 
 void CannotWrite(const CountedString& name, int io) {
     CannotWriteBecause(name, WriteFailureReason(io));
@@ -98,13 +94,26 @@ CountedString NotAFileReason(const CountedString& name) {
     return {};
 }
 
+namespace {
+
+CountedString BeginReason(FileReplacement& file, const CountedString& name) {
+    if (CountedString why = NotAFileReason(name); !why.empty()) return why;
+    return file.Begin(name) ? CountedString() : WriteFailureReason(IoResult());
+}
+
+}  // namespace
+
+CountedString StartExportFile(FileReplacement& file, const CountedString& name,
+                              std::span<const Byte> bytes) {
+    if (CountedString why = BeginReason(file, name); !why.empty()) return why;
+    return file.Write(0, bytes.data(), bytes.size()) ? CountedString()
+                                                     : WriteFailureReason(IoResult());
+}
+
 bool BeginExportFile(FileReplacement& file, const CountedString& name) {
-    if (const CountedString reason = NotAFileReason(name); !reason.empty()) {
-        CannotWriteBecause(name, reason);
-        return false;
-    }
-    if (file.Begin(name)) return true;
-    CannotWrite(name, IoResult());
+    const CountedString why = BeginReason(file, name);
+    if (why.empty()) return true;
+    CannotWriteBecause(name, why);
     return false;
 }
 
@@ -134,9 +143,9 @@ bool CommitExportFiles(std::span<FileReplacement* const> files,
 
 bool WriteExportFile(const CountedString& name, const std::vector<Byte>& bytes) {
     FileReplacement file;
-    if (!BeginExportFile(file, name)) return false;
-    if (!file.Write(0, bytes.data(), bytes.size())) {
-        CannotWrite(name, IoResult());
+    if (const CountedString why = StartExportFile(file, name, bytes); !why.empty()) {
+        file.Abandon();
+        CannotWriteBecause(name, why);
         return false;
     }
     FileReplacement* const set[] = {&file};

@@ -45,9 +45,16 @@ bool DrawPage(const PageRecord& page, PagePixels& out);
 // plain file, a link to one, a link to nothing, or a free name. A file put in the place of
 // a FIFO or a device would take it away from whoever uses it.
 CountedString NotAFileReason(const CountedString& name);
-// Begins the new file that replaces `name` (FileReplacement::Begin), or refuses a name
-// that is no file; false after the message.
+// Begins the new file that replaces `name` (FileReplacement::Begin) and writes bytes into
+// it, or refuses a name that is no file: why not ("ist ein Ordner", "schreibgeschützt"),
+// empty when it is written. Whoever tells it abandons the files first, so that none of
+// them is beside the targets while the message waits.
+CountedString StartExportFile(FileReplacement& file, const CountedString& name,
+                              std::span<const Byte> bytes);
+// The same for a file to be begun now and written later; false after the message.
 bool BeginExportFile(FileReplacement& file, const CountedString& name);
+// "Kann nicht geschrieben werden (why): name"
+void CannotWriteBecause(const CountedString& name, const CountedString& why);
 // Puts the written files in place under their names, all of them or none (CommitTogether):
 // false after the message, which names the file that failed and any that could not be
 // put back. A browser offers each of them as a download.

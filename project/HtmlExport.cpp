@@ -286,11 +286,9 @@ bool WriteShowHtml(const std::string& project, const CountedString& projectName,
     FileReplacement out;
     FileReplacement* const set[] = {&out};
     SetCommitFailure failure;
-    CountedString why = NotAFileReason(htmlName);
-    if (why.empty() && (!out.Begin(htmlName) || !out.Write(0, player.data(), player.size())))
-        why = WriteFailureReason(IoResult());
-    else if (why.empty() && !CommitTogether(set, failure))
-        why = WriteFailureReason(failure.Io);
+    CountedString why = StartExportFile(
+        out, htmlName, {reinterpret_cast<const Byte*>(player.data()), player.size()});
+    if (why.empty() && !CommitTogether(set, failure)) why = WriteFailureReason(failure.Io);
     if (!why.empty()) {
         result.error = "Kann nicht geschrieben werden (" + cp437::ToUtf8(why) +
                        "): " + cp437::ToUtf8(htmlName);

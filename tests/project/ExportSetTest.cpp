@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <set>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
@@ -232,6 +233,57 @@ TEST_F(ExportSetTest, AFullDiskOrAReadOnlyTargetLeavesTheSetAsItWas) {
             EXPECT_EQ(ReadFile(c.folder / std::string(NumberedName("Satz.bin", p))),
                       "alt " + std::to_string(p));
     }
+    if (mounted) ::umount(full.c_str());
+}
+
+// The message of a failure before the renames waits for a key with nothing of the export
+// beside the targets: a picture that cannot be read, a read-only target, a full disk.
+TEST_F(ExportSetTest, NothingOfTheExportIsLeftWhileAFailureIsTold) {
+    const fs::path full = dir / "voll";
+    fs::create_directory(full);
+    const bool mounted = ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=40k") == 0;
+    const struct {
+        const char* name;
+        const char* message;
+        std::function<void()> lay;
+    } cases[] = {
+        {"Bild.png", "Grafikdatei: FEHLT.BMP nicht gefunden!",
+         [] {
+             MakeBlankPage(Page(3), 3, 0x07);
+             const std::string command = "GRAFIKDATEI:FEHLT.BMP";
+             for (std::size_t i = 0; i < command.size(); ++i)
+                 Page(3).Screen()[CellOffset(5 + static_cast<int>(i), 1)] =
+                     static_cast<Byte>(command[i]);
+         }},
+        {"Satz.bin", "(schreibgeschützt): Satz-004.bin",
+         [this] {
+             WriteFile(dir / "Satz-004.bin", "alt");
+             fs::permissions(dir / "Satz-004.bin", fs::perms(0444));
+         }},
+        {"voll/Satz.bin", "(Datenträger voll)", [] {}},
+    };
+    std::set<std::string> seen;  // the hidden files there while a screen was presented
+    backend->whilePresenting = [this, &seen, &full] {
+        for (const fs::path& folder : {dir, full})
+            for (const auto& e : fs::directory_iterator(folder))
+                if (e.path().filename().string()[0] == '.') seen.insert(e.path().filename());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleFont font;
+        std::string why;
+        if (!mounted && std::string(c.name).starts_with("voll/")) continue;
+        if (std::string(c.name).ends_with(".png") && !FindConsoleFont(font, why)) continue;
+        MakePages(8);
+        c.lay();
+        seen.clear();
+        backend->screens.clear();
+        backend->Key(KeyEnter);
+        EXPECT_FALSE(ExportPages(c.name, 0));
+        EXPECT_TRUE(backend->Showed(cp437::FromUtf8(c.message)));
+        EXPECT_TRUE(seen.empty()) << *seen.begin();
+    }
+    backend->whilePresenting = nullptr;
     if (mounted) ::umount(full.c_str());
 }
 

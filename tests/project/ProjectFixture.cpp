@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 void RecordingBackend::Present(const DisplayState& state) {
     HeadlessBackend::Present(state);
+    if (whilePresenting) whilePresenting();
     if (screens.empty() || screens.back() != *state.Screen) screens.push_back(*state.Screen);
 }
 

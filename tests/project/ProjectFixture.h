@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class RecordingBackend : public HeadlessBackend {
   public:
     void Present(const DisplayState& state) override;
     std::vector<ScreenImage> screens;
+    // Called at every screen presented (a box that waits for a key is on it).
+    std::function<void()> whilePresenting;
     // True when some screen showed the text (CP437) in one row.
     bool Showed(std::string_view text) const;
     // True when a screen showed this text starting at (col, row).
