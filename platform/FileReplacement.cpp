@@ -114,6 +114,29 @@ void RemoveLeftovers(const std::string& path, const char* kind) {
     }
 }
 
+// The second names that a set killed before its renames left beside path (kind ".old"):
+// they name the very file that is still at path, so removing them loses nothing. A kept
+// file that differs from the one at path (a set killed after a rename) holds the previous
+// version and stays.
+void RemoveKeptTwins(const std::string& path) {
+    struct stat target;
+    if (::lstat(path.c_str(), &target) != 0) return;
+    const std::string folder = FolderOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (IsCandidateName(e->d_name, path, ".old")) names.push_back(e->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string full = folder + "/" + name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+            st.st_ino == target.st_ino)
+            ::unlink(full.c_str());
+    }
+}
+
 constexpr int Attempts = 100;
 
 // Opens a file that did not exist before at a name beside path; -1 with errno on failure.
@@ -231,6 +254,7 @@ bool FileReplacement::Begin(const CountedString& target) {
         (::access(target_.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0))
         return SetIoResult(IoError::WriteProtected), false;
     RemoveLeftovers(target_, ".tmp");
+    RemoveKeptTwins(target_);
     fd_ = CreateExclusive(target_, ".tmp", temporary_);
     if (fd_ < 0) {
         temporary_.clear();

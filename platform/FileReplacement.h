@@ -21,7 +21,8 @@
 // - The file and then its folder are synced before Commit reports success.
 // - What a replacement killed on its way left at the new files' names (a new file or a
 //   second name of the backup, regular and ours by owner) is removed by the next
-//   replacement of the same name; nothing else there is touched.
+//   replacement of the same name; nothing else there is touched. So is a second name that
+//   a set killed before its renames kept of the file still at that name.
 // A set of files (the pages of one export) takes its names together: CommitTogether puts
 // every new file in place or leaves every name as it was.
 // Failures set the last I/O result (platform/Dos.h) and give false.
@@ -94,7 +95,7 @@ struct SetCommitFailure {
 // back: the kept file renamed over the new one, a new file where there was none removed.
 // Only then are the kept names removed. False with the failure (the last I/O result is
 // that of the failed step); the files are closed either way. A program killed halfway
-// leaves the kept files under their second names.
+// leaves the kept files under their second names (".NAME.old").
 bool CommitTogether(std::span<FileReplacement* const> files, SetCommitFailure& failure);
 
 // The steps of a replacement, for tests that end the program between two of them. Kept and

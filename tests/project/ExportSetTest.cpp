@@ -5,10 +5,12 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <set>
 
@@ -285,6 +287,54 @@ TEST_F(ExportSetTest, NothingOfTheExportIsLeftWhileAFailureIsTold) {
     }
     backend->whilePresenting = nullptr;
     if (mounted) ::umount(full.c_str());
+}
+
+// An export killed halfway: before the renames, the next export of the set leaves nothing
+// beside the files; after a rename, the previous file of what was renamed stays under its
+// hidden name, whatever comes after.
+ReplacementStep killAt;
+int killAtCount = 0;
+void KillAtStep(ReplacementStep step) {
+    if (step == killAt && --killAtCount == 0) ::raise(SIGKILL);
+}
+
+TEST_F(ExportSetTest, AnExportKilledHalfwayLeavesNoTwinAndKeepsWhatWasReplaced) {
+    const struct {
+        const char* name;
+        ReplacementStep step;
+        int count;
+        std::vector<std::string> left;  // the hidden names after the next export
+    } cases[] = {
+        {"after keeping the second file", ReplacementStep::Kept, 2, {}},
+        {"after the first rename", ReplacementStep::Renamed, 1, {".Satz-001.bin.old"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& n : Entries(dir)) fs::remove(dir / n);
+        MakePages(3);
+        WriteFile(dir / "Satz-001.bin", "alt 1");
+        WriteFile(dir / "Satz-002.bin", "alt 2");
+        killAt = c.step;
+        killAtCount = c.count;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            SetReplacementStepHook(KillAtStep);
+            ExportPages("Satz.bin", 0);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ReadFile(dir / "Satz-002.bin"), "alt 2");
+        bool done = false;
+        EXPECT_EQ(Export("Satz.bin", 0, done), "");
+        EXPECT_TRUE(done);
+        std::vector<std::string> expected = c.left;
+        for (const char* n : {"Satz-001.bin", "Satz-002.bin", "Satz-003.bin"})
+            expected.push_back(n);
+        EXPECT_EQ(Entries(dir), expected);
+        for (const std::string& n : c.left) EXPECT_EQ(ReadFile(dir / n), "alt 1");
+    }
 }
 
 // One file (a page, a recording of the show, the browser's show): a failure after its rename
