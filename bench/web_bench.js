@@ -56,14 +56,14 @@ const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
 const shown = (c) => c.renderer.toFixed(2) + ' % of a core in the renderer, ' + c.main.toFixed(2) +
   ' % on its main thread (load ' + load() + ')';
 
-// The floor: a bare page that only shows and hides a 9x16 box over a black canvas at the
-// cursor's rate (8 of 16 frames at 70 per second), as the page does with its layers.
-const floorPage = 'data:text/html,' + encodeURIComponent(
+// The floor: a bare page that only shows and hides a 9x16 box over a black canvas every
+// `frames` of the adapter's 70 frames per second (8 for the cursor, 16 for blinking cells).
+const floorPage = (frames) => 'data:text/html,' + encodeURIComponent(
   '<!doctype html><body style="margin:0;background:#000">' +
   '<canvas width="720" height="400" style="position:fixed;left:40px;top:100px;width:720px;height:400px"></canvas>' +
   '<div id="box" style="position:fixed;left:100px;top:150px;width:9px;height:16px;background:#aaa;will-change:opacity"></div>' +
   '<script>let on = true; setInterval(function () { on = !on; ' +
-  'document.getElementById("box").style.opacity = on ? "1" : "0"; }, 8000 / 70);</script></body>');
+  'document.getElementById("box").style.opacity = on ? "1" : "0"; }, ' + frames + ' * 1000 / 70);</script></body>');
 
 // Software compositing, as on a machine without a GPU. Each idle page gets a browser of its
 // own, so that no renderer of an earlier page counts with it.
@@ -93,11 +93,13 @@ async function alone(measure) {
     await sleep(1000);
     console.log('bare page, nothing on it: ' + shown(await idleCpu(browser, bare, 10000)));
   });
-  await alone(async (browser, bare) => {
-    await bare.goto(floorPage);
-    await sleep(1000);
-    console.log('bare page toggling a 9x16 box at the cursor rate (the floor): ' + shown(await idleCpu(browser, bare, 10000)));
-  });
+  for (const [frames, what] of [[8, 'the cursor'], [16, 'blinking cells']]) {
+    await alone(async (browser, bare) => {
+      await bare.goto(floorPage(frames));
+      await sleep(1000);
+      console.log('bare page toggling a 9x16 box at the rate of ' + what + ' (its floor): ' + shown(await idleCpu(browser, bare, 10000)));
+    });
+  }
   await alone(async (browser, ed) => {
     await ed.goto('file://' + editor);
     await sleep(1500);

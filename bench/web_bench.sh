@@ -8,8 +8,8 @@
 #  3. the CPU of an idle tab, software compositing: the renderer process (from the browser's
 #     own process list) and its main thread (task metrics), for a show waiting on its page
 #     with a blinking row (demo page 3) and for the editor with its blinking cursor; beside
-#     them a blank page, the floor (a bare page that only shows and hides a 9x16 box at the
-#     cursor's rate) and the peer's page with a blinking row, and the load average of each.
+#     them a blank page, the floors (a bare page that only shows and hides a 9x16 box at the
+#     cursor's rate and at that of blinking cells) and the peer's page with a blinking row, and the load average of each.
 # Usage: bench/web_bench.sh [BUILD_DIR] [RUNS]
 set -eu
 build=$(cd "${1:-build}" && pwd)

@@ -48,52 +48,139 @@
   }
 
   // ----- the blinking cells and the cursor -----
-  // Each layer holds its area in the screen canvas's pixels; the page places it over the
-  // canvas and shows it in its phase of the adapter's frames: the blinking cells' hidden
-  // look in the second 16 frames of 32, the cursor in the first 8 of 16.
+  // Each layer is an image over the canvas that the browser animates by itself: the layer's
+  // look in its phase of the adapter's frames (the blinking cells' hidden look in the second
+  // 16 frames of 32, the cursor in the first 8 of 16), clear in the other. No script runs and
+  // the page is not updated for a blink. A new look starts playing at the next change of
+  // phase on the program's clock; until then the layer holds the look still, or nothing, as
+  // the phase asks.
   const layers = [
-    { canvas: document.getElementById('blinkLayer'), frames: 16, shownIn: 1, area: null },
-    { canvas: document.getElementById('cursorLayer'), frames: 8, shownIn: 0, area: null },
+    { img: document.getElementById('blinkLayer'), frames: 16, shownIn: 1 },
+    { img: document.getElementById('cursorLayer'), frames: 8, shownIn: 0 },
   ];
-  layers.forEach(function (l) { l.ctx = l.canvas.getContext('2d'); });
-  W.clockOrigin = 0; W.fps = 70; W.phaseTimer = 0;
-  W.blinkClock = function (origin, fps) { W.clockOrigin = origin; W.fps = fps; };
+  W.clockOrigin = 0; W.fps = 70;
+  W.blinkClock = function (origin, fps) {
+    W.clockOrigin = origin; W.fps = fps;
+    layers.forEach(play);
+  };
   function placeLayer(l) {
-    const s = l.canvas.style;
-    if (!l.area) { s.width = '0'; return; }
+    const s = l.img.style;
+    if (!l.area) { l.img.hidden = true; return; }
     const f = canvas.getBoundingClientRect().width / canvas.width;
     s.left = (parseFloat(canvas.style.left) + l.area[0] * f) + 'px';
     s.top = (parseFloat(canvas.style.top) + l.area[1] * f) + 'px';
     s.width = (l.area[2] * f) + 'px';
     s.height = (l.area[3] * f) + 'px';
-    l.canvas.classList.toggle('sharp', canvas.classList.contains('sharp'));
+    l.img.classList.toggle('sharp', canvas.classList.contains('sharp'));
   }
   W.layer = function (n, ptr, fw, fh, x, y, w, h) {
     const l = layers[n];
     l.area = w > 0 && h > 0 ? [x, y, w, h] : null;
-    if (l.area) {
-      if (l.canvas.width !== w || l.canvas.height !== h) { l.canvas.width = w; l.canvas.height = h; }
-      l.ctx.putImageData(imageOf(l.ctx, ptr, fw, x, y, w, h), 0, 0);
-    }
+    l.png = null;
+    if (l.area) l.png = layerImage(imageOf(ctx, ptr, fw, x, y, w, h).data, w, h, l.frames);
     placeLayer(l);
-    phase();
+    play(l);
   };
-  // Shows each layer in its phase and sleeps until the next change of a phase of a layer
-  // that holds something; with none, no timer runs.
-  function phase() {
-    clearTimeout(W.phaseTimer);
+  // Shows the layer's look as its phase on the program's clock asks, and at the phase's end
+  // starts the animation that goes on from there.
+  function play(l) {
+    clearTimeout(l.timer);
+    l.img.hidden = true;
+    if (!l.png) return;
     const t = performance.now() - W.clockOrigin;
-    const frame = Math.floor(t * W.fps / 1000);
-    let step = 0;
-    layers.forEach(function (l) {
-      const shown = !!l.area && Math.floor(frame / l.frames) % 2 === l.shownIn;
-      if (l.shown !== shown) { l.shown = shown; l.canvas.style.opacity = shown ? '1' : '0'; }
-      if (l.area && (!step || l.frames < step)) step = l.frames;
-    });
-    if (!step) return;
-    const next = (Math.floor(frame / step) + 1) * step;
-    W.phaseTimer = setTimeout(phase, Math.max(1, Math.ceil(next * 1000 / W.fps - t)));
+    const phase = Math.floor(Math.floor(t * W.fps / 1000) / l.frames);
+    const shown = phase % 2 === l.shownIn;
+    if (shown) setImage(l, l.png.still);
+    l.timer = setTimeout(function () {
+      setImage(l, shown ? l.png.clearFirst : l.png.lookFirst);
+    }, Math.max(0, (phase + 1) * l.frames * 1000 / W.fps - t));
   }
+  // The layer shows the image once the browser has it, never the one before in its new place.
+  function setImage(l, bytes) {
+    const old = l.url;
+    l.url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    l.img.hidden = true;
+    l.img.onload = function () { l.img.hidden = false; };
+    l.img.src = l.url;
+    if (old) URL.revokeObjectURL(old);
+  }
+  // ----- the layers' images -----
+  // A layer's look as PNG files: the look alone, and two frames of one phase each that begin
+  // with the look or with a clear frame. The look's few colours make a palette (index 0 is
+  // clear); the pixels are stored, not compressed: a layer is a few cells, and the browser
+  // takes the file without waiting for an encoder.
+  const crcTable = new Int32Array(256).map(function (_, n) {
+    for (let k = 0; k < 8; ++k) n = n & 1 ? 0xEDB88320 ^ (n >>> 1) : n >>> 1;
+    return n;
+  });
+  function pngChunk(type, data) {
+    const out = new Uint8Array(data.length + 12);
+    const v = new DataView(out.buffer);
+    v.setUint32(0, data.length);
+    for (let i = 0; i < 4; ++i) out[4 + i] = type.charCodeAt(i);
+    out.set(data, 8);
+    let c = -1;
+    for (let i = 4; i < 8 + data.length; ++i) c = crcTable[(c ^ out[i]) & 255] ^ (c >>> 8);
+    v.setUint32(8 + data.length, ~c >>> 0);
+    return out;
+  }
+  function words(...values) {  // big-endian 32-bit words
+    const out = new Uint8Array(values.length * 4);
+    values.forEach(function (x, i) { new DataView(out.buffer).setUint32(i * 4, x); });
+    return out;
+  }
+  // The rows (each led by filter byte 0) as a zlib stream of stored blocks.
+  function storedZlib(raw) {
+    const blocks = Math.max(1, Math.ceil(raw.length / 65535));
+    const out = new Uint8Array(raw.length + blocks * 5 + 6);
+    out[0] = 0x78; out[1] = 0x01;
+    let o = 2, a = 1, b = 0;
+    for (let i = 0; i < blocks; ++i) {
+      const part = raw.subarray(i * 65535, (i + 1) * 65535), n = part.length;
+      out.set([i === blocks - 1 ? 1 : 0, n & 255, n >> 8, ~n & 255, (~n >> 8) & 255], o);
+      out.set(part, o + 5);
+      o += 5 + n;
+    }
+    for (let i = 0; i < raw.length; ++i) {
+      a += raw[i]; b += a;
+      if ((i & 4095) === 4095) { a %= 65521; b %= 65521; }
+    }
+    new DataView(out.buffer).setUint32(o, ((b % 65521) * 65536 + a % 65521) >>> 0);
+    return out;
+  }
+  function joined(parts) {
+    const out = new Uint8Array(parts.reduce(function (n, p) { return n + p.length; }, 0));
+    parts.reduce(function (at, p) { out.set(p, at); return at + p.length; }, 0);
+    return out;
+  }
+  function layerImage(rgba, w, h, frames) {
+    const colours = new Map([[0, 0]]);
+    const look = new Uint8Array((w + 1) * h), clear = new Uint8Array((w + 1) * h);
+    for (let y = 0, s = 0; y < h; ++y) {
+      for (let x = 0; x < w; ++x, s += 4) {
+        const rgb = rgba[s] << 16 | rgba[s + 1] << 8 | rgba[s + 2];
+        if (!colours.has(rgb + 1)) colours.set(rgb + 1, Math.min(colours.size, 255));
+        look[y * (w + 1) + 1 + x] = colours.get(rgb + 1);
+      }
+    }
+    const palette = new Uint8Array(colours.size * 3), alpha = new Uint8Array(1);
+    colours.forEach(function (i, rgb) { if (i) palette.set([(rgb - 1) >> 16, (rgb - 1) >> 8 & 255, (rgb - 1) & 255], i * 3); });
+    const ihdr = joined([words(w, h), new Uint8Array([8, 3, 0, 0, 0])]);
+    const head = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), pngChunk('IHDR', ihdr),
+                  pngChunk('PLTE', palette), pngChunk('tRNS', alpha)];
+    const lookData = storedZlib(look), clearData = storedZlib(clear), end = pngChunk('IEND', new Uint8Array(0));
+    // fcTL: sequence, size, place 0 0, lasting frames/fps seconds, kept, drawn over nothing.
+    const control = function (seq) {
+      return pngChunk('fcTL', joined([words(seq, w, h, 0, 0), new Uint8Array([frames >> 8, frames & 255, W.fps >> 8, W.fps & 255, 0, 0])]));
+    };
+    const twoFrames = function (first, second) {
+      return joined(head.concat([pngChunk('acTL', words(2, 0)), control(0), pngChunk('IDAT', first), control(1),
+                                 pngChunk('fdAT', joined([words(2), second])), end]));
+    };
+    return { still: joined(head.concat([pngChunk('IDAT', lookData), end])),
+             lookFirst: twoFrames(lookData, clearData), clearFirst: twoFrames(clearData, lookData) };
+  }
+
   // The frame takes the page above the line that names the font (in fullscreen, all of it).
   const licence = document.getElementById('licence');
   W.viewport = function () {
@@ -444,8 +531,7 @@
   W.ended = function () {
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    layers.forEach(function (l) { l.area = null; placeLayer(l); });
-    phase();
+    layers.forEach(function (l) { l.area = null; l.png = null; placeLayer(l); play(l); });
     document.getElementById('endedText').textContent = show ? 'Die Vorführung ist zu Ende.' : 'Das Programm ist beendet.';
     again.textContent = show ? 'Noch einmal abspielen' : 'Neu starten';
     pageText.textContent = '';

@@ -9,6 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const zlib = require('zlib');
 
 const [work, build, kind = 'chromium'] = process.argv.slice(2);
 const firefox = kind === 'firefox';
@@ -415,6 +416,116 @@ async function melodyHint(browser) {
 // Typing in the editor page, in both browsers: umlauts, and in chromium a character made by
 // an input method; the hidden field that takes the text keeps a selection and so shows no
 // caret (which the browser would blink with a frame of the page twice a second).
+// A PNG of 8-bit RGB or RGBA pixels (a screenshot) as 0xRRGGBB numbers, row by row.
+function pngPixels(png) {
+  const w = png.readUInt32BE(16), h = png.readUInt32BE(20), bpp = png[25] === 6 ? 4 : 3;
+  if (png[24] !== 8 || (png[25] !== 2 && png[25] !== 6) || png[28] !== 0) throw new Error('unexpected PNG');
+  const idat = [];
+  for (let at = 8; at < png.length;) {
+    const n = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+    if (type === 'IDAT') idat.push(png.subarray(at + 8, at + 8 + n));
+    at += n + 12;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = w * bpp;
+  const row = Buffer.alloc(stride), up = Buffer.alloc(stride), px = new Array(w * h);
+  for (let y = 0; y < h; ++y) {
+    const f = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const x = raw[y * (stride + 1) + 1 + i], a = i >= bpp ? row[i - bpp] : 0, b = up[i], c = i >= bpp ? up[i - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      row[i] = (x + [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f]) & 255;
+    }
+    for (let x = 0; x < w; ++x) px[y * w + x] = (row[x * bpp] << 16) | (row[x * bpp + 1] << 8) | row[x * bpp + 2];
+    row.copy(up);
+  }
+  return px;
+}
+
+// The looks the page shows at the canvas's place over ms (screenshots, as a viewer sees it:
+// the canvas and the layers over it), each look once.
+async function looksOver(page, ms) {
+  const clip = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { x: b.left, y: b.top, width: b.width, height: b.height };
+  });
+  const shots = new Set();
+  for (const until = Date.now() + ms; Date.now() < until;) {
+    shots.add((await page.screenshot({ clip, encoding: 'base64' })));
+    await sleep(15);
+  }
+  const looks = new Map();
+  for (const s of shots) {
+    const px = pngPixels(Buffer.from(s, 'base64'));
+    looks.set(px.join(), px);
+  }
+  return [...looks.values()];
+}
+
+// The blinking cells and the cursor as a viewer sees them: the canvas always holds the
+// visible look; over it the page shows the other look in its phase, for the blinking cells
+// exactly those cells (their foreground gone), for the cursor its cell alone.
+async function blinking(browser) {
+  const project = fs.readFileSync(path.join(work, 'DEMO.ZOK'));
+  const page = await openPage(browser, 'file://' + path.join(work, 'show', 'demo.html'), false);
+  await waitText(page, (t) => t.includes('Textseiten'));
+  await page.keyboard.press(' ');  // lets the sound in
+  await page.keyboard.press(' ');
+  await waitText(page, (t) => t.includes('Seite  2 von 12'));
+  await page.keyboard.press('1');
+  check((await waitText(page, (t) => t.includes('Seite  3 von 12'))).includes('Seite  3 von 12'), kind + ': the page with a blinking row');
+  await sleep(300);
+  const visible = (await canvasPixels(page)).px;
+  const looks = await looksOver(page, 1200);
+  const other = looks.filter((l) => l.join() !== visible.join());
+  check(looks.length === 2 && other.length === 1, kind + ': the blinking page shows two looks in 1.2 s, one the canvas (' + looks.length + ' looks)');
+  if (other.length === 1) {
+    // Cell of a pixel of the 720x540 canvas, where its rows cover one row of the text frame.
+    const screen = pageScreen(project, 3);
+    const vga = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA];
+    let outside = 0, wrong = 0, changed = 0;
+    for (let y = 0; y < 540; ++y) {
+      const s0 = Math.floor(y * 400 / 540), s1 = Math.floor(((y + 1) * 400 - 1) / 540);
+      for (let x = 0; x < 720; ++x) {
+        const i = y * 720 + x;
+        const cell = (r) => 2 * (Math.floor(r / 16) * 80 + Math.floor(x / 9));
+        const blinks = (r) => (screen[cell(r) + 1] & 0x80) !== 0;
+        // Where a pixel lies in one blinking cell, the hidden look is the cell's background.
+        const inOne = blinks(s0) && Math.floor(s0 / 16) === Math.floor(s1 / 16);
+        if (inOne && other[0][i] !== vga[(screen[cell(s0) + 1] >> 4) & 7]) ++wrong;
+        if (other[0][i] === visible[i]) continue;
+        ++changed;
+        if (!blinks(s0) && !blinks(s1)) ++outside;
+      }
+    }
+    check(changed > 200 && outside === 0 && wrong === 0,
+          kind + ': the hidden look differs in the blinking cells alone, there in their background (' + changed + ' pixels, ' + outside + ' outside, ' + wrong + ' in another colour)');
+  }
+  await page.close();
+
+  // The cursor: after typing it blinks on its new cell, and nothing is left where it was.
+  const ed = await openPage(browser, 'file://' + path.join(build, 'web', 'presenter.html'), false);
+  await waitText(ed, (t) => t.includes('Information'));
+  await ed.keyboard.press('Enter');
+  await waitText(ed, (t) => !t.includes('Information'));
+  await ed.keyboard.type('Hallo');
+  await ed.keyboard.press('ArrowDown');
+  await waitText(ed, (t) => t.startsWith('Hallo'));
+  await sleep(300);
+  const plain = (await canvasPixels(ed)).px;
+  const cursorLooks = await looksOver(ed, 600);
+  const withCursor = cursorLooks.filter((l) => l.join() !== plain.join());
+  let where = [];
+  if (withCursor.length === 1) {
+    for (let i = 0; i < plain.length; ++i) {
+      if (withCursor[0][i] !== plain[i]) where.push([Math.floor((i % 720) / 9) + 1, Math.floor(Math.floor(Math.floor(i / 720) * 400 / 540) / 16) + 1]);
+    }
+  }
+  const cells = [...new Set(where.map((c) => c.join(',')))];
+  check(cursorLooks.length === 2 && withCursor.length === 1 && cells.length === 1 && cells[0] === '6,2',
+        kind + ': the cursor blinks on its cell alone, column 6 of row 2 (' + cursorLooks.length + ' looks, cells ' + cells.join(' ') + ')');
+  await ed.close();
+}
+
 async function typing(browser) {
   const page = await openPage(browser, 'file://' + path.join(build, 'web', 'presenter.html'), false);
   await waitText(page, (t) => t.includes('Information'));
@@ -604,6 +715,7 @@ async function editor(browser, downloads) {
     await links(browser);
     await dropIgnored(browser);
     await typing(browser);
+    await blinking(browser);
     if (!firefox) {
       // Touch, the accessibility tree and downloads through chromium's own protocol.
       await phone(browser);
