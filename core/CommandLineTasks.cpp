@@ -8,6 +8,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/StderrLine.h"
 #include "project/ArtLoad.h"
 #include "project/Export.h"
 #include "project/HtmlExport.h"
@@ -34,9 +35,8 @@ int ExportHtml(const CountedString& project, const CountedString& output, bool l
     HtmlExportOptions options;
     options.Links = links;
     bool done = ExportShowHtml(project, output, FindWebPlayer(), options, result);
-    for (const std::string& w : result.warnings)
-        std::fprintf(stderr, "presenter: Warnung: %s\n", w.c_str());
-    if (!done) std::fprintf(stderr, "presenter: %s\n", result.error.c_str());
+    for (const std::string& w : result.warnings) WriteStderrLine("Warnung: " + w);
+    if (!done) WriteStderrLine(result.error);
     return done ? 0 : TaskFailedExitCode;
 }
 

@@ -1,9 +1,8 @@
 #include "core/Kiosk.h"
 
-#include <cstdio>
-
 #include "platform/Console.h"
 #include "platform/Dos.h"
+#include "platform/StderrLine.h"
 #include "platform/dos/FileWatch.h"
 #include "project/WholeProject.h"
 #include "runner/Show.h"
@@ -36,7 +35,7 @@ bool KioskProjectReadable(const CountedString& file) {
     PageList pages;
     std::string why;
     if (ReadWholeProject(file, pages, why)) return true;
-    std::fprintf(stderr, "presenter: %s\n", why.c_str());
+    WriteStderrLine(why);
     return false;
 }
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/Backend.h"
 #include "platform/KeyQueue.h"
+#include "platform/StderrLine.h"
 #include "platform/Vga.h"
 #include "platform/dos/Halt.h"
 
@@ -427,7 +427,7 @@ void EndKeepingWork(const std::function<void()>& afterKeeping) {
     if (afterKeeping) afterKeeping();
     if (failure.empty()) Halt(0);
     ShutdownBackend();  // the terminal's own screen again, where the reason can be read
-    std::fprintf(stderr, "presenter: %s\n", failure.c_str());
+    WriteStderrLine(failure);
     Halt(1);
 }
 

@@ -1,10 +1,10 @@
 #include "ui/Dialogs.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
+#include "platform/StderrLine.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -70,7 +70,7 @@ bool MessageBox(bool question, std::string_view message, std::string_view leftHi
         if (collected) {
             collected->push_back(line);
         } else {
-            std::fprintf(stderr, "presenter: %s\n", cp437::ToUtf8(line).c_str());
+            WriteStderrLine(cp437::ToUtf8(line));
         }
         return false;
     }

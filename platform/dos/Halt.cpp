@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/StderrLine.h"
 #include "platform/SystemLog.h"
 #include "platform/Timer.h"
 
@@ -16,7 +16,7 @@ std::vector<std::string> keptLines;  // for stderr once the display is put back
 bool visitorsTerminal = false;       // see SetOperatorLinesToSystemLog
 
 void WriteKeptLines() {
-    for (const std::string& line : keptLines) std::fprintf(stderr, "presenter: %s\n", line.c_str());
+    for (const std::string& line : keptLines) WriteStderrLine(line);
     keptLines.clear();
 }
 }  // namespace
@@ -31,7 +31,7 @@ void TellOperator(const std::string& utf8Line) {
             keptLines.push_back(utf8Line);
         return;
     }
-    std::fprintf(stderr, "presenter: %s\n", utf8Line.c_str());
+    WriteStderrLine(utf8Line);
 }
 
 void SetOperatorLinesToSystemLog(bool on) {

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -26,6 +25,7 @@
 #include "platform/Modules.h"
 #include "platform/Process.h"
 #include "platform/SpeakerOnDemand.h"
+#include "platform/StderrLine.h"
 #include "platform/WriteAll.h"
 #include "platform/pictures/TerminalPicture.h"
 #include "platform/terminal/InputSilence.h"
@@ -280,7 +280,7 @@ bool TerminalBackend::WaitForRoom() {
         if (giveUp) {
             std::string notice = SmallTerminalNotice(cols_, rows_);
             LeaveScreen();
-            std::fprintf(stderr, "presenter: %s\n", notice.c_str());
+            WriteStderrLine(notice);
             gaveUp_ = true;
             return false;
         }

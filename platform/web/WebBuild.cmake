@@ -65,13 +65,15 @@ set_target_properties(presenter_web PROPERTIES OUTPUT_NAME presenter SUFFIX .js
 # The program waits in the browser by unwinding its stack (asyncify), which every function
 # that may be below a wait pays for in code. A call through a pointer counts as one that may
 # wait, and operator new calls its handler so: asyncify-remove.json names the library
-# functions (and our tick and file reading) that never wait, which takes a third off the
-# code. A function named there must never be below a wait.
+# functions (and our tick, file reading and file replacement, whose test hooks are calls
+# through pointers) that never wait, which takes a third off the code. A function named
+# there must never be below a wait. TextDecoder alone reads the program's UTF-8 strings.
 target_link_options(presenter_web PRIVATE
     -Oz -flto -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/platform/web/asyncify-remove.json
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sFORCE_FILESYSTEM=1
-    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sTEXTDECODER=2
+    -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     --embed-file ${WEB_FONT_PLAIN}@/usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf)
 set_property(TARGET presenter_web APPEND PROPERTY LINK_DEPENDS ${WEB_FONT_PLAIN}
              ${CMAKE_SOURCE_DIR}/platform/web/asyncify-remove.json)

@@ -16,9 +16,10 @@ import subprocess
 import sys
 
 # Literal context of 4 bits, no position bits: WebAssembly and text are made of bytes with
-# no alignment (measured on the player: 2 % smaller than the defaults).
+# no alignment (measured on the player: 2 % smaller than the defaults); the longest matches
+# the format allows (350 bytes fewer).
 LZMA_FILTERS = [{"id": lzma.FILTER_LZMA1, "preset": 9 | lzma.PRESET_EXTREME, "lc": 4, "lp": 0,
-                 "pb": 0}]
+                 "pb": 0, "nice_len": 273}]
 
 
 def read_text(path):
@@ -32,7 +33,8 @@ def minified(script, terser):
         return script
     env = dict(os.environ)
     env["NODE_PATH"] = os.pathsep.join(p for p in (env.get("NODE_PATH"), "/usr/share/nodejs") if p)
-    done = subprocess.run([terser, "--compress", "--mangle"], input=script.encode("utf-8"),
+    done = subprocess.run([terser, "--compress", "passes=3", "--mangle"],
+                          input=script.encode("utf-8"),
                           stdout=subprocess.PIPE, env=env, check=True)
     return done.stdout.decode("utf-8")
 
@@ -62,7 +64,7 @@ def main():
     start = minified(read_text(unlzma_path) + "\n" + read_text(start_path), terser)
     if "</script" in start.lower():
         sys.exit(start_path + ": the script would end its element")
-    code = base64.b64encode(packed(struct.pack("<I", len(script)) + script + wasm)).decode("ascii")
+    code = base64.b64encode(packed(struct.pack("<I", len(wasm)) + wasm + script)).decode("ascii")
     code = '<script id="code" type="text/plain">' + code + "</script>\n<script>" + start + "</script>"
     icon_url = "data:image/svg+xml;base64," + base64.b64encode(icon).decode("ascii")
     for marker in ("{{{ SCRIPT }}}", "{{{ ICON }}}"):

@@ -96,9 +96,9 @@
     }, Math.max(0, (phase + 1) * l.frames * 1000 / W.fps - t));
   }
   // The layer shows the image once the browser has it, never the one before in its new place.
-  function setImage(l, bytes) {
+  function setImage(l, image) {
     const old = l.url;
-    l.url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    l.url = URL.createObjectURL(image);
     l.img.hidden = true;
     l.img.onload = function () { l.img.hidden = false; };
     l.img.src = l.url;
@@ -108,76 +108,70 @@
   // A layer's look as PNG files: the look alone, and two frames of one phase each that begin
   // with the look or with a clear frame. The look's few colours make a palette (index 0 is
   // clear); the pixels are stored, not compressed: a layer is a few cells, and the browser
-  // takes the file without waiting for an encoder.
+  // takes the file at once, with no encoder to wait for.
   const crcTable = new Int32Array(256).map(function (_, n) {
     for (let k = 0; k < 8; ++k) n = n & 1 ? 0xEDB88320 ^ (n >>> 1) : n >>> 1;
     return n;
   });
-  function pngChunk(type, data) {
-    const out = new Uint8Array(data.length + 12);
-    const v = new DataView(out.buffer);
-    v.setUint32(0, data.length);
-    for (let i = 0; i < 4; ++i) out[4 + i] = type.charCodeAt(i);
-    out.set(data, 8);
-    let c = -1;
-    for (let i = 4; i < 8 + data.length; ++i) c = crcTable[(c ^ out[i]) & 255] ^ (c >>> 8);
-    v.setUint32(8 + data.length, ~c >>> 0);
+  // Big-endian 4-byte numbers, then bytes.
+  function bytes(longs, more) {
+    const out = new Uint8Array(longs.length * 4 + more.length);
+    longs.forEach(function (x, i) { new DataView(out.buffer).setUint32(i * 4, x); });
+    out.set(more, longs.length * 4);
     return out;
   }
-  function words(...values) {  // big-endian 32-bit words
-    const out = new Uint8Array(values.length * 4);
-    values.forEach(function (x, i) { new DataView(out.buffer).setUint32(i * 4, x); });
-    return out;
+  // A chunk as its pieces: the data's length and the type (4 letters as a number), the data,
+  // the check sum of type and data.
+  function chunk(type, data) {
+    const head = bytes([0, type], []);
+    let n = 0, c = -1;
+    [head.subarray(4)].concat(data).forEach(function (p) {
+      n += p.length;
+      for (let i = 0; i < p.length; ++i) c = crcTable[(c ^ p[i]) & 255] ^ (c >>> 8);
+    });
+    new DataView(head.buffer).setUint32(0, n - 4);
+    return [head].concat(data, [bytes([~c >>> 0], [])]);
   }
-  // The rows (each led by filter byte 0) as a zlib stream of stored blocks.
+  // The rows (each led by filter byte 0) as the pieces of a zlib stream of stored blocks.
   function storedZlib(raw) {
-    const blocks = Math.max(1, Math.ceil(raw.length / 65535));
-    const out = new Uint8Array(raw.length + blocks * 5 + 6);
-    out[0] = 0x78; out[1] = 0x01;
-    let o = 2, a = 1, b = 0;
-    for (let i = 0; i < blocks; ++i) {
-      const part = raw.subarray(i * 65535, (i + 1) * 65535), n = part.length;
-      out.set([i === blocks - 1 ? 1 : 0, n & 255, n >> 8, ~n & 255, (~n >> 8) & 255], o);
-      out.set(part, o + 5);
-      o += 5 + n;
+    const out = [new Uint8Array([0x78, 1])];
+    let a = 1, b = 0;
+    for (let i = 0; i < raw.length; i += 65535) {
+      const part = raw.subarray(i, i + 65535), n = part.length;
+      out.push(new Uint8Array([i + n >= raw.length ? 1 : 0, n, n >> 8, ~n, ~n >> 8]), part);
     }
     for (let i = 0; i < raw.length; ++i) {
       a += raw[i]; b += a;
       if ((i & 4095) === 4095) { a %= 65521; b %= 65521; }
     }
-    new DataView(out.buffer).setUint32(o, ((b % 65521) * 65536 + a % 65521) >>> 0);
-    return out;
-  }
-  function joined(parts) {
-    const out = new Uint8Array(parts.reduce(function (n, p) { return n + p.length; }, 0));
-    parts.reduce(function (at, p) { out.set(p, at); return at + p.length; }, 0);
+    out.push(bytes([(b % 65521) * 65536 + a % 65521], []));
     return out;
   }
   function layerImage(rgba, w, h, frames) {
-    const colours = new Map([[0, 0]]);
-    const look = new Uint8Array((w + 1) * h), clear = new Uint8Array((w + 1) * h);
+    const colours = new Map([[-1, 0]]), look = new Uint8Array((w + 1) * h);
     for (let y = 0, s = 0; y < h; ++y) {
       for (let x = 0; x < w; ++x, s += 4) {
         const rgb = rgba[s] << 16 | rgba[s + 1] << 8 | rgba[s + 2];
-        if (!colours.has(rgb + 1)) colours.set(rgb + 1, Math.min(colours.size, 255));
-        look[y * (w + 1) + 1 + x] = colours.get(rgb + 1);
+        if (!colours.has(rgb)) colours.set(rgb, Math.min(colours.size, 255));
+        look[y * (w + 1) + 1 + x] = colours.get(rgb);
       }
     }
-    const palette = new Uint8Array(colours.size * 3), alpha = new Uint8Array(1);
-    colours.forEach(function (i, rgb) { if (i) palette.set([(rgb - 1) >> 16, (rgb - 1) >> 8 & 255, (rgb - 1) & 255], i * 3); });
-    const ihdr = joined([words(w, h), new Uint8Array([8, 3, 0, 0, 0])]);
-    const head = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), pngChunk('IHDR', ihdr),
-                  pngChunk('PLTE', palette), pngChunk('tRNS', alpha)];
-    const lookData = storedZlib(look), clearData = storedZlib(clear), end = pngChunk('IEND', new Uint8Array(0));
-    // fcTL: sequence, size, place 0 0, lasting frames/fps seconds, kept, drawn over nothing.
-    const control = function (seq) {
-      return pngChunk('fcTL', joined([words(seq, w, h, 0, 0), new Uint8Array([frames >> 8, frames & 255, W.fps >> 8, W.fps & 255, 0, 0])]));
+    const palette = new Uint8Array(colours.size * 3);
+    colours.forEach(function (i, rgb) { palette.set([rgb >> 16, rgb >> 8, rgb], i * 3); });
+    const IDAT = 0x49444154, lookData = storedZlib(look), clearData = storedZlib(new Uint8Array(look.length));
+    const file = function (chunks) {
+      return new Blob([new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]),
+                       chunk(0x49484452, [bytes([w, h], [8, 3, 0, 0, 0])]),  // IHDR: 8-bit palette
+                       chunk(0x504C5445, [palette]), chunk(0x74524E53, [new Uint8Array(1)])]  // PLTE, tRNS
+        .concat(chunks, [chunk(0x49454E44, [])]).flat(), { type: 'image/png' });
     };
+    // fcTL: its number, size, place 0 0, lasting frames/fps seconds, kept, drawn over nothing.
+    const control = function (n) { return chunk(0x6663544C, [bytes([n, w, h, 0, 0, frames << 16 | W.fps], [0, 0])]); };
     const twoFrames = function (first, second) {
-      return joined(head.concat([pngChunk('acTL', words(2, 0)), control(0), pngChunk('IDAT', first), control(1),
-                                 pngChunk('fdAT', joined([words(2), second])), end]));
+      return file([chunk(0x6163544C, [bytes([2, 0], [])]), control(0), chunk(IDAT, first),  // acTL
+                   control(1), chunk(0x66644154, [bytes([2], [])].concat(second))]);  // fdAT
     };
-    return { still: joined(head.concat([pngChunk('IDAT', lookData), end])),
+    return { still: file([chunk(IDAT, lookData)]),
              lookFirst: twoFrames(lookData, clearData), clearFirst: twoFrames(clearData, lookData) };
   }
 

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Dos.h"
 #include "platform/EndSignals.h"
 #include "platform/InputEvents.h"
+#include "platform/StderrLine.h"
 #include "platform/window/MakeWindowBackend.h"
 #include "platform/window/WindowIcon.h"
 
@@ -717,7 +717,7 @@ std::unique_ptr<Backend> MakeWindowBackend(std::string* whyNot) {
     ConsoleFont font;
     std::string message;
     if (!FindConsoleFont(font, message)) {
-        std::fprintf(stderr, "presenter: %s\n", message.c_str());
+        WriteStderrLine(message);
         if (whyNot) *whyNot = "keine Bildschirmschrift";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;

@@ -2,7 +2,8 @@
 # The player's size budget: build/web/presenter.html below 300,000 bytes and below 120,000
 # bytes as gzip -9 sends it. Library code that a change pulls into the browser build shows
 # here first: printf's number formatting, brought in once by std::filesystem's error texts
-# and once by syslog, took 5 and 7 KB gzipped. Skips (77) without the browser build.
+# and once by syslog, took 5 and 7 KB gzipped, and once more by fprintf lines on stderr (now
+# WriteStderrLine) 1.8 KB. Skips (77) without the browser build.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
 . "$(dirname "$0")/e2e_lib.bash"
