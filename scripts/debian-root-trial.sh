@@ -13,11 +13,14 @@
 # `make test`.
 #   scripts/debian-root-trial.sh [ROOT]
 # DEBS=FOLDER takes the packages from FOLDER instead of build/ (an older build, to compare).
+# OLD=FILE.deb adds the upgrade from an older presenter, such as 1.5, the single package that
+# still held presenter-media.so: installed in a fresh copy, then the new pair over it, once
+# by apt (which orders the two) and once by dpkg with presenter-media first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(realpath -m "${1:-build/debian-root}")
 debs=$(realpath "${DEBS:-build}")
-version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)
 deb="presenter_${version}_${arch}.deb"
 [ -f "$debs/$deb" ] || { echo "no $debs/$deb: run make deb first" >&2; exit 1; }
@@ -53,14 +56,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-# trial NAME [APT OPTION]: a fresh copy of the root, the package installed there with the
-# option, the figures told, nothing asked, the autopkgtest passed.
-trial() {
-    local name=$1 option=${2:-}
-    local box="$root-$name"
+# fresh_box NAME [FROM]: box is a fresh copy of FROM (the root) with proc, dev and the
+# local repository; in_box runs a command there.
+fresh_box() {
+    box="$root-$1"
     umount_all
     rm -rf "$box"
-    cp -a "$root" "$box"
+    cp -a "${2:-$root}" "$box"
     for m in proc dev dev/pts; do
         case $m in
             proc) mount -t proc proc "$box/proc" ;;
@@ -73,7 +75,14 @@ trial() {
     mkdir -p "$box/srv/presenter"
     cp "$repo"/* "$box/srv/presenter/"
     echo "deb [trusted=yes] file:/srv/presenter ./" >"$box/etc/apt/sources.list.d/presenter.list"
-    in_box() { chroot "$box" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+}
+in_box() { chroot "$box" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+
+# trial NAME [APT OPTION]: a fresh copy of the root, the package installed there with the
+# option, the figures told, nothing asked, the autopkgtest passed.
+trial() {
+    local name=$1 option=${2:-}
+    fresh_box "$name"
     # The questions debconf has shown (marked seen), one "owner question" a line.
     seen_questions() {
         in_box sh -c 'for o in $(debconf-show --listowners); do
@@ -147,9 +156,47 @@ umount_all() {
     mounted=()
 }
 
+# upgrade: the older presenter of OLD installed in a fresh copy, kept as the starting point;
+# the new pair over it by apt, and by dpkg with presenter-media first (-B, leave to deconfigure
+# what it breaks, as apt gives it). Each ends with both packages installed at the new version,
+# the module presenter-media's, nothing half configured, and the GIF export working.
+upgrade() {
+    local old=$1 media="presenter-media_${version}_${arch}.deb" start="$root-old" name how
+    fresh_box old
+    cp "$old" "$box/tmp/old.deb"
+    in_box apt-get update -qq
+    in_box apt-get install -y -qq "./tmp/old.deb" </dev/null >"$box.apt.log" 2>&1 ||
+        { cat "$box.apt.log"; fail "upgrade: $(basename "$old") does not install"; return; }
+    local module
+    module=$(in_box dpkg -L presenter | grep '/presenter-media\.so$' || true)
+    [ -n "$module" ] || { fail "upgrade: $(basename "$old") holds no presenter-media.so"; return; }
+    echo "upgrade: $(in_box dpkg-query -W -f='${Package} ${Version}' presenter) installed, with $module"
+    umount_all
+    for how in apt dpkg; do
+        name="upgrade-$how"
+        fresh_box "$name" "$start"
+        cp "$debs/$deb" "$debs/$media" "$box/tmp/"
+        case $how in
+            apt) in_box sh -c "cd /tmp && apt-get install -y ./$media ./$deb" ;;
+            dpkg) in_box sh -c "cd /tmp && dpkg -B -i ./$media ./$deb" ;;
+        esac </dev/null >"$box.apt.log" 2>&1 || { cat "$box.apt.log"; fail "$name: the upgrade failed"; continue; }
+        local states owner
+        states=$(in_box dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' presenter presenter-media | tr -s ' ' | tr '\n' ' ')
+        [ "$states" = "ii presenter $version ii presenter-media $version " ] || fail "$name: $states"
+        owner=$(in_box dpkg -S "$module" | cut -d: -f1)
+        [ "$owner" = presenter-media ] || fail "$name: $module belongs to $owner"
+        [ -z "$(in_box dpkg --audit)" ] || fail "$name: dpkg --audit: $(in_box dpkg --audit)"
+        in_box sh -c 'cd /tmp && presenter --export up.gif /usr/share/presenter/DEMO.ZOK </dev/null && test -s up.gif' \
+            >"$box.export.log" 2>&1 || fail "$name: the GIF export after the upgrade: $(cat "$box.export.log")"
+        echo "$name: $states(module of $owner), the GIF export works"
+        umount_all
+    done
+}
+
 echo "packages offered: $offered"
 trial desktop
 trial kiosk --no-install-recommends
+[ -z "${OLD:-}" ] || upgrade "$(realpath "$OLD")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "presenter $version installed in clean Debian $suite roots without a question, with and" \

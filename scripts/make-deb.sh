@@ -8,13 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 package_version=$(dpkg-parsechangelog -S Version)
-if [ "$version" != "$package_version" ]; then
+# The package's version is the program's, or the program's with +N: a new package of the
+# same program (1.5+1 moved the media module into presenter-media).
+if [ "${package_version%+*}" != "$version" ]; then
     echo "make deb: CMake's version is $version, debian/changelog's is $package_version" >&2
     exit 1
 fi
 
 out=build/package
-src="$out/presenter-$version"
+src="$out/presenter-$package_version"
 rm -rf "$out"
 mkdir -p "$src"
 # The files git tracks, as they are in the working tree: a file that is not tracked (a show
@@ -36,14 +38,14 @@ offline=()
 if unshare --net true 2>/dev/null; then
     offline=(unshare --net sh -c 'ip link set lo up 2>/dev/null; exec "$@"' sh)
 fi
-echo "Building presenter $version in $src (log: $out/build.log)${offline:+, without network}"
+echo "Building presenter $package_version in $src (log: $out/build.log)${offline:+, without network}"
 if ! (cd "$src" && "${offline[@]}" dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
     tail -40 "$out/build.log"
     echo "make deb: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
     exit 1
 fi
 cp "$out"/*.deb build/
-changes=$(ls "$out"/presenter_"$version"_*.changes)
+changes=$(ls "$out"/presenter_"$package_version"_*.changes)
 echo "lintian $changes:"
 status=0
 lintian --fail-on error,warning --info "$changes" 2>&1 | tee "$out/lintian.txt" || status=$?

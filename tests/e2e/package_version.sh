@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One version everywhere: CMake's project version is the Debian package's (debian/changelog,
-# a native package), the AppStream release's and the manual pages' that the build made for
-# installing; and what `presenter --version` and `chatter --version` print.
+# a native package; a new package of the same program adds +N, as 1.5+1 did when the media
+# module moved to a package of its own), the AppStream release's and the manual pages' that
+# the build made for installing; and what `presenter --version` and `chatter --version` print.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
 . "$(dirname "$0")/e2e_lib.bash"
@@ -12,7 +13,9 @@ version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$src/CMakeList
 
 # The top entry of the changelog: "presenter (VERSION) suite; urgency=...".
 package=$(sed -n '1s/^presenter (\([^)]*\)).*/\1/p' "$src/debian/changelog")
-[ "$package" = "$version" ] || report "debian/changelog says ${package:-nothing}, CMake $version"
+same_program="^${version//./[.]}(\+[0-9]+)?\$"
+[[ "$package" =~ $same_program ]] ||
+    report "debian/changelog says ${package:-nothing}, CMake $version"
 grep -q "^Source: presenter$" "$src/debian/control" || report "debian/control names another source"
 
 stage="$build/install-stage"
@@ -28,4 +31,4 @@ for program in presenter chatter; do
     [ "$out" = "$program $version" ] || report "$program --version prints: $out"
 done
 
-finish "version $version in CMake, debian/changelog, AppStream, the manual pages and --version"
+finish "version $version in CMake, debian/changelog ($package), AppStream, the manual pages and --version"
