@@ -3,8 +3,10 @@
 # with a config of its own that holds the README's Match block, for a visitors' account made
 # here. A visitor logs in with ssh from tmux and walks the demo (chatter too); no key leaves
 # the show, resizing to 80x24 and back shows the notice and then the page; closing the
-# connection leaves no presenter behind. Then 20 viewers at once: each shows the show, their
-# memory (PSS) and load are printed, and none is left when they close.
+# connection leaves no presenter behind. Then as many viewers at once as the README's cap of
+# the account's logins (pam_limits' maxlogins) lets in: each shows the show, their memory
+# (PSS) and load are printed; one more is refused with PAM's line while the others play on,
+# and gets in once one of them has left; none is left when they close.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -u
 source "$(dirname "$0")/e2e_lib.bash"
@@ -30,6 +32,21 @@ show_on_fail() {
 make_visitor "presenter-e2e-ssh-$$"
 passwd -d "$visitor" >/dev/null
 install_for_visitor
+
+# The README's cap of the viewers at once, for this account. pam_limits counts the logins in
+# /run/utmp, which a Debian with systemd keeps; a root without it (a container) gets it as
+# systemd-tmpfiles makes it, and keeps it: another run at the same time may count on it.
+cap_line=$(grep -E "^echo '[a-z]+ - maxlogins [0-9]+' *>/etc/security/limits\.d/[a-z]+\.conf" "$source/README.md")
+cap=$(sed -nE "s/^echo '[a-z]+ - maxlogins ([0-9]+)'.*/\1/p" <<<"$cap_line")
+[ -n "$cap" ] || fail "the README caps no viewers (maxlogins in /etc/security/limits.d)"
+grep -Eq '^session +required +pam_limits\.so' /etc/pam.d/sshd 2>/dev/null ||
+    { echo "SKIP: the PAM session of sshd has no pam_limits"; exit 77; }
+limits="/etc/security/limits.d/presenter-e2e-ssh-$$.conf"
+echo "$visitor - maxlogins $cap" >"$limits"
+at_exit "rm -f $limits"
+if [ ! -e /run/utmp ]; then
+    install -m 664 -g utmp /dev/null /run/utmp 2>/dev/null || install -m 664 /dev/null /run/utmp
+fi
 
 # The README's block, for this account and these files.
 block=$(sed -n '/^Match User kiosk$/,/^```$/p' "$source/README.md" | sed '$d')
@@ -143,12 +160,20 @@ no_presenter_within 15 || fail "a presenter was left behind a viewer that no lon
 kill -CONT "$frozen"
 tmux -L "$socket" kill-session -t f0
 
-# --- 20 viewers at once ---
-viewers=20
+# --- as many viewers at once as the cap lets in ---
+viewers=$cap
 for i in $(seq $viewers); do viewer "w$i" 100 30; done
 for i in $(seq $viewers); do wait_for "w$i" "Die Vorführung zeigt, was presenter kann" 30; done
 pids=$(visitor_pids presenter)
 [ "$(wc -w <<<"$pids")" -eq $viewers ] || fail "$(wc -w <<<"$pids") presenter processes for $viewers viewers"
+# One more is refused, with a line that says why, before any presenter starts.
+viewer over 100 30
+wait_for over "There were too many logins for '$visitor'." 15
+for _ in $(seq 50); do pgrep -P "$(tmux -L "$socket" list-panes -t over -F '#{pane_pid}')" -x ssh >/dev/null || break; sleep 0.1; done
+pgrep -P "$(tmux -L "$socket" list-panes -t over -F '#{pane_pid}')" -x ssh >/dev/null &&
+    fail "the connection over the cap stays open"
+[ "$(visitor_pids presenter | tr '\n' ' ')" = "$(tr '\n' ' ' <<<"$pids")" ] ||
+    fail "the refused viewer changed the presenters: $(visitor_pids presenter | wc -l) instead of $viewers"
 # A viewer in a terminal maps neither the window's libraries nor the audio's nor the
 # pictures' (the title page has no picture and no melody).
 for pid in $pids; do
@@ -187,11 +212,20 @@ before=$(cpu_ticks)
 sleep 10
 after=$(cpu_ticks)
 hz=$(getconf CLK_TCK)
-echo "20 viewers: presenter PSS $((pss / viewers)) kB, RSS $((rss / viewers)) kB per viewer," \
+echo "$viewers viewers: presenter PSS $((pss / viewers)) kB, RSS $((rss / viewers)) kB per viewer," \
     "$libraries shared libraries mapped;" \
     "their sshd processes PSS $((sshd_pss / viewers)) kB per viewer;" \
-    "processor time of all 20 presenters over 10 s: $(((after - before) * 1000 / hz)) ms;" \
+    "processor time of all $viewers presenters over 10 s: $(((after - before) * 1000 / hz)) ms;" \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-for i in $(seq $viewers); do tmux -L "$socket" kill-session -t "w$i"; done
+# The viewers played on beside the refusal: the title page's timer took each to the menu.
+for i in $(seq $viewers); do wait_for "w$i" "Was möchten Sie sehen?" 10; done
+# A place that closes is free for the next visitor.
+tmux -L "$socket" kill-session -t w1
+for _ in $(seq 100); do [ "$(visitor_pids presenter | wc -l)" -lt $viewers ] && break; sleep 0.1; done
+viewer next 100 30
+wait_for next "Die Vorführung zeigt, was presenter kann" 15
+tmux -L "$socket" kill-session -t next
+for i in $(seq 2 $viewers); do tmux -L "$socket" kill-session -t "w$i"; done
 no_presenter_within 15 || fail "presenters were left after the connections closed: $(visitor_pids presenter | wc -l)"
-finish "the visitor walked the demo over ssh and could not leave it; 20 viewers at once; none left behind"
+finish "the visitor walked the demo over ssh and could not leave it; $viewers viewers at once," \
+    "the one over the cap refused while they played on; none left behind"
