@@ -1,4 +1,4 @@
-# The browser build (em++ from Debian's emscripten): the same sources as the program, the
+# The browser build (em++ from Debian's emscripten): the same modules as the program, the
 # web backend instead of the window and the terminal, and one HTML file with everything in
 # it: build/web/presenter.html, the editor as it is and the player of every exported show.
 set(WEB_OUT ${PRESENTER_WEB_OUT})
@@ -6,39 +6,72 @@ if(NOT WEB_OUT)
     set(WEB_OUT ${CMAKE_BINARY_DIR}/out)
 endif()
 
-file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp
-     ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp)
-# Linux alone: /proc and statvfs, the terminal's line console, the modules beside the
-# program, the speaker of the window and the terminal and the system log (the browser has
-# its own, platform/web).
-list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/HostResources.cpp
-     ${CMAKE_SOURCE_DIR}/platform/LineConsole.cpp ${CMAKE_SOURCE_DIR}/platform/Modules.cpp
-     ${CMAKE_SOURCE_DIR}/platform/SpeakerOnDemand.cpp ${CMAKE_SOURCE_DIR}/platform/Syslog.cpp)
-file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
-file(GLOB WEB_RASTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/raster/*.cpp)
-list(REMOVE_ITEM WEB_RASTER_SOURCES ${CMAKE_SOURCE_DIR}/platform/raster/FontFile.cpp)
-file(GLOB WEB_PARTS_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/state/*.cpp ${CMAKE_SOURCE_DIR}/formats/*.cpp ${CMAKE_SOURCE_DIR}/core/*.cpp
-    ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/project/*.cpp
-    ${CMAKE_SOURCE_DIR}/runner/*.cpp)
-# No libpng in the browser: PNG files through the browser's own encoder (formats/web).
-list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/PngEncode.cpp)
-list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/web/PngEncodeBrowser.cpp)
-# No exports that play: their encoders' libraries have no browser build, and the show's
-# recorder with the asciicast (which could be built) would add 52 KB (17 %) to every
-# exported show; project/web names none.
-list(REMOVE_ITEM WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/formats/Asciicast.cpp
-     ${CMAKE_SOURCE_DIR}/project/ShowExport.cpp ${CMAKE_SOURCE_DIR}/project/ShowRecording.cpp
-     ${CMAKE_SOURCE_DIR}/project/ShowFrames.cpp)
-list(APPEND WEB_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/project/web/NoShowExport.cpp)
-file(GLOB WEB_CHATTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/chatter/*.cpp)
+# The libraries are those of the program's module table (cmake/ModuleTable.cmake), made
+# here by a presenter_module of the browser's: the same folders, less what the browser does
+# not have, and with the browser's stand-ins that a folder keeps in its web/ (the backend in
+# platform/web, PNG through the browser's encoder in formats/web, no exports that play in
+# project/web). What is left out, module by module and file by file:
+set(WEB_LEFT_OUT_MODULES
+    platform_sound     # the speaker through SDL's audio: the page's WebAudio (platform/web)
+    platform_pictures  # pictures in a terminal (libchafa)
+    platform_terminal  # the terminal and its backend: the page is the screen
+    platform_backends
+    platform_window)   # the window (SDL2, libvterm)
+set(WEB_LEFT_OUT_FILES
+    # Linux alone: /proc and statvfs, the terminal's line console, the modules beside the
+    # program (dlopen), the speaker of the window and the terminal and the system log (the
+    # browser has its own, platform/web).
+    platform/HostResources.cpp platform/LineConsole.cpp platform/Modules.cpp
+    platform/SpeakerOnDemand.cpp platform/Syslog.cpp
+    # Font files packed with zlib: the browser's font goes in unpacked.
+    platform/raster/FontFile.cpp
+    # No libpng in the browser.
+    formats/PngEncode.cpp
+    # No exports that play: their encoders' libraries have no browser build, and the show's
+    # recorder with the asciicast (which could be built) would add 52 KB (17 %) to every
+    # exported show.
+    formats/Asciicast.cpp project/ShowExport.cpp project/ShowRecording.cpp
+    project/ShowFrames.cpp)
+foreach(file ${WEB_LEFT_OUT_FILES})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${file})
+        message(FATAL_ERROR "WebBuild.cmake leaves out ${file}, which is not there")
+    endif()
+endforeach()
+list(TRANSFORM WEB_LEFT_OUT_FILES PREPEND ${CMAKE_SOURCE_DIR}/)
+
+# presenter_module(NAME SOURCES glob... [USES module...] [LIBS library...]) for the browser:
+# the module's sources and those of its folders' web/, less the files left out, as a
+# library that uses the modules of USES the browser has. LIBS are the program's outside
+# libraries, none of which the browser links.
+function(presenter_module name)
+    cmake_parse_arguments(PARSE_ARGV 1 M "" "" "SOURCES;USES;LIBS")
+    if(name IN_LIST WEB_LEFT_OUT_MODULES)
+        set_property(GLOBAL APPEND PROPERTY WEB_TABLE_MODULES ${name})
+        return()
+    endif()
+    set(globs ${M_SOURCES})
+    list(TRANSFORM globs REPLACE "^(.*)/([^/]*)$" "\\1/web/\\2" OUTPUT_VARIABLE web_globs)
+    list(APPEND globs ${web_globs})
+    list(TRANSFORM globs PREPEND ${CMAKE_SOURCE_DIR}/)
+    file(GLOB sources CONFIGURE_DEPENDS ${globs})
+    list(REMOVE_ITEM sources ${WEB_LEFT_OUT_FILES})
+    add_library(${name} STATIC ${sources})
+    set(uses ${M_USES})
+    list(REMOVE_ITEM uses ${WEB_LEFT_OUT_MODULES})
+    target_link_libraries(${name} PUBLIC ${uses})
+    set_property(GLOBAL APPEND PROPERTY WEB_TABLE_MODULES ${name})
+    set_property(GLOBAL APPEND PROPERTY WEB_MODULES ${name})
+endfunction()
 
 add_compile_options(-Oz -flto -fno-exceptions -fno-rtti)
-add_library(web_platform STATIC ${WEB_PLATFORM_SOURCES} ${WEB_RASTER_SOURCES} ${WEB_BACKEND_SOURCES})
-add_library(web_parts STATIC ${WEB_PARTS_SOURCES})
-target_link_libraries(web_parts PUBLIC web_platform)
-add_library(web_chatter STATIC ${WEB_CHATTER_SOURCES})
-target_link_libraries(web_chatter PUBLIC web_platform)
+include(${CMAKE_SOURCE_DIR}/cmake/ModuleTable.cmake)
+get_property(WEB_TABLE_MODULES GLOBAL PROPERTY WEB_TABLE_MODULES)
+foreach(name ${WEB_LEFT_OUT_MODULES})
+    if(NOT name IN_LIST WEB_TABLE_MODULES)
+        message(FATAL_ERROR "WebBuild.cmake leaves out the module ${name}, which the table has not")
+    endif()
+endforeach()
+get_property(WEB_MODULES GLOBAL PROPERTY WEB_MODULES)
 
 # The font goes in unpacked (the browser build has no zlib), with its licence in the page,
 # as are the notices of what emscripten compiles into the program.
@@ -57,7 +90,7 @@ configure_file(${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_BINARY_DIR}/s
 # The program is linked to JavaScript and WebAssembly in the build tree; the page is made
 # from them and the shell (assemble_player.py: script and code LZMA-packed inside, the icon).
 add_executable(presenter_web ${CMAKE_SOURCE_DIR}/apps/presenter_web.cpp ${WEB_FONT_PLAIN})
-target_link_libraries(presenter_web PRIVATE web_parts web_chatter)
+target_link_libraries(presenter_web PRIVATE ${WEB_MODULES})
 set_target_properties(presenter_web PROPERTIES OUTPUT_NAME presenter SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/player)
 # Built for size: -Oz with link-time optimisation, the small allocator, no runtime that the
