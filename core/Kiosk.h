@@ -1,7 +1,7 @@
 // presenter --kiosk: the show for visitors. It never leaves to the editor and no key ends
 // it; where it would stop, its message closes by itself and it starts again at page 1. The
-// program ends from outside only (SIGTERM, SIGHUP) and writes no recovery file, as nothing
-// can be edited. A new version of the project file is taken at the next page change.
+// program ends from outside only (SIGTERM, SIGHUP, SIGQUIT) and writes no recovery file, as
+// nothing can be edited. A new version of the project file is taken at the next page change.
 #pragma once
 
 #include <string>

@@ -36,6 +36,32 @@ void AtOnce(int sig) {
     raise(sig);  // delivered to the earlier handler once this one returns
 }
 
+std::array<Caught, 8> crashes;
+std::size_t crashCount = 0;
+void (*volatile restoreOnCrash)() = nullptr;
+
+void OnCrash(int sig, siginfo_t* info, void*) {
+    const struct sigaction* before = nullptr;
+    for (std::size_t i = 0; i < crashCount; ++i)
+        if (crashes[i].sig == sig) before = &crashes[i].before;
+    const bool sent = info == nullptr || info->si_code <= 0;  // kill, raise, abort
+    const bool ignoredBefore =
+        before && !(before->sa_flags & SA_SIGINFO) && before->sa_handler == SIG_IGN;
+    if (sent && ignoredBefore) return;
+    if (restoreOnCrash) restoreOnCrash();
+    struct sigaction next {};
+    next.sa_handler = SIG_DFL;
+    sigemptyset(&next.sa_mask);
+    if (before && !ignoredBefore) next = *before;  // a fault ignored before ends the program
+    sigaction(sig, &next, nullptr);
+    // A fault comes again as its instruction runs again once this handler returns, now to
+    // the handler of before and with its own details. A trap (int3) goes on after its
+    // instruction, and a signal sent comes once: both are raised again, delivered as soon as
+    // this handler returns.
+    const bool fault = !sent && sig != SIGTRAP && sig != SIGABRT;
+    if (!fault) raise(sig);
+}
+
 void Catch(std::initializer_list<int> signals, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -83,4 +109,18 @@ int TakeNotedSignal() {
     unsigned char b = 0;
     if (notePipe[0] < 0 || ::read(notePipe[0], &b, 1) != 1) return 0;
     return b;
+}
+
+void RestoreOnCrash(void (*restore)()) {
+    restoreOnCrash = restore;
+    if (crashCount > 0) return;
+    struct sigaction crash {};
+    crash.sa_sigaction = OnCrash;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_SIGINFO;
+    for (int sig : CrashSignals) {
+        crashes[crashCount].sig = sig;
+        sigaction(sig, &crash, &crashes[crashCount].before);
+        ++crashCount;
+    }
 }

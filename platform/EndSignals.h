@@ -9,12 +9,18 @@
 //    safe in a signal handler), then the signal goes to the handler that was there before,
 //    by default the end of the program.
 // The handlers that were there before come back with ReleaseSignals.
+// The signals of a crash come to a handler of their own (RestoreOnCrash), which stays.
 #pragma once
 
 #include <csignal>
 #include <initializer_list>
 
 inline constexpr std::initializer_list<int> EndSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// A crash: the program cannot go on, and nothing of it may run but a restore that is safe
+// in a signal handler. SIGTRAP is glib's way to end on a fatal error (the picture module).
+inline constexpr std::initializer_list<int> CrashSignals = {SIGSEGV, SIGBUS,  SIGFPE,
+                                                            SIGILL,  SIGABRT, SIGTRAP};
 
 void NoteSignals(std::initializer_list<int> signals);
 void EndAtOnceOnSignals(std::initializer_list<int> signals, void (*restore)());
@@ -23,3 +29,9 @@ void ReleaseSignals();
 // The read end of the pipe of noted signals, and the next signal noted (0: none).
 int NotedSignalFd();
 int TakeNotedSignal();
+
+// Catches CrashSignals (once; later calls only change restore): restore puts the display
+// back, then the signal goes to the handler that was there before ours, by default the end
+// with a core dump. A fault reaches that handler as the fault it was, not as a signal
+// sent; a signal sent that was ignored before is ignored still, with nothing restored.
+void RestoreOnCrash(void (*restore)());

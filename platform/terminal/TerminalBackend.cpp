@@ -259,7 +259,7 @@ bool TerminalBackend::WaitForRoom() {
         if (seen.signals) {
             while (int sig = TakeNotedSignal()) {
                 if (sig == SIGWINCH) ReadSize();
-                if (sig == SIGTERM || sig == SIGHUP) endedFromOutside = true;
+                if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT) endedFromOutside = true;
                 if (sig == SIGINT && !VisitorsOnly()) giveUp = true;
             }
         }
@@ -590,6 +590,7 @@ void TerminalBackend::HandleSignals() {
                 break;
             case SIGTERM:
             case SIGHUP:
+            case SIGQUIT:  // as the others: the work is kept (Ctrl-\ here is a key)
                 EndAtOnce();
             default:
                 break;

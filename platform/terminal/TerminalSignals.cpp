@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalSignals.h"
 
+#include "platform/EndSignals.h"
 #include "platform/WriteAll.h"
 
 #include <fcntl.h>
@@ -20,13 +21,6 @@ volatile sig_atomic_t restoreActive = 0;
 void (*exitRestore)() = nullptr;
 bool armed = false;
 
-// A crash: the terminal back first, then the default action.
-void OnCrash(int sig) {
-    RestoreTerminalNow();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
 void AtExit() {
     if (exitRestore && restoreActive) exitRestore();
 }
@@ -45,11 +39,7 @@ void ArmTerminalRestore(int fd, const termios& original) {
     originalModes = original;
     if (armed) return;
     armed = true;
-    struct sigaction crash {};
-    crash.sa_handler = OnCrash;
-    sigemptyset(&crash.sa_mask);
-    crash.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &crash, nullptr);
+    RestoreOnCrash(RestoreTerminalNow);
     std::atexit(AtExit);
 }
 

@@ -188,7 +188,7 @@ void CatchLostDisplay() {
 }  // namespace
 
 void WindowBackend::NoteEndSignals() {
-    NoteSignals({SIGTERM, SIGHUP, SIGINT});
+    NoteSignals(EndSignals);
     signalsNoted_ = true;
 }
 

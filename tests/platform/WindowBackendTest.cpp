@@ -14,6 +14,7 @@
 #include "platform/Console.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "platform/EndSignals.h"
 #include "platform/InputEvents.h"
 #include "platform/KeyQueue.h"
 #include "platform/SquareWave.h"
@@ -311,32 +312,35 @@ TEST_F(WindowBackendTest, AKiosksWindowStaysInFullScreenAndCannotBeClosed) {
     EXPECT_FALSE(EndRequested());
 }
 
-TEST_F(WindowBackendTest, ATermSignalKeepsTheWorkThenEndsTheProgram) {
-    // The work kept: exit code 0; the work could not be written: exit code 1.
+TEST_F(WindowBackendTest, AnEndSignalKeepsTheWorkThenEndsTheProgram) {
+    // The work kept: exit code 0; the work could not be written: exit code 1. SIGQUIT too
+    // (Ctrl-\ in the terminal that started the window) keeps the pages.
     static bool kept = false, fails = false;
-    for (bool failing : {false, true}) {
-        SCOPED_TRACE(failing ? "the work cannot be kept" : "the work is kept");
-        kept = false;
-        fails = failing;
-        SetEmergencyHandler([] {
-            kept = true;
-            return std::string(fails ? "Die Arbeit konnte nicht gesichert werden" : "");
-        });
-        struct Ended {
-            int code;
-        };
-        SetHaltHandler([](int code) { throw Ended{code}; });
-        ::raise(SIGTERM);  // noted only: nothing happens inside the handler
-        EXPECT_FALSE(kept);
-        int code = -1;
-        try {
-            window->PollInput(10);
-        } catch (const Ended& e) {
-            code = e.code;
+    for (int sig : EndSignals)
+        for (bool failing : {false, true}) {
+            SCOPED_TRACE(failing ? "the work cannot be kept" : "the work is kept");
+            SCOPED_TRACE(sig);
+            kept = false;
+            fails = failing;
+            SetEmergencyHandler([] {
+                kept = true;
+                return std::string(fails ? "Die Arbeit konnte nicht gesichert werden" : "");
+            });
+            struct Ended {
+                int code;
+            };
+            SetHaltHandler([](int code) { throw Ended{code}; });
+            ::raise(sig);  // noted only: nothing happens inside the handler
+            EXPECT_FALSE(kept);
+            int code = -1;
+            try {
+                window->PollInput(10);
+            } catch (const Ended& e) {
+                code = e.code;
+            }
+            EXPECT_TRUE(kept);
+            EXPECT_EQ(code, failing ? 1 : 0);
         }
-        EXPECT_TRUE(kept);
-        EXPECT_EQ(code, failing ? 1 : 0);
-    }
     SetEmergencyHandler(nullptr);
     SetHaltHandler(nullptr);
 }
