@@ -53,6 +53,9 @@ bool HeadlessBackend::DeliverDue() {
         script_.pop_front();
         any = true;
         lastActivity_ = now;
+        if (e.kind != ScriptEvent::EndRequest && e.kind != ScriptEvent::Hangup &&
+            e.kind != ScriptEvent::Action)
+            NoteInputActivity(now);  // keys, modifiers and the mouse are someone's input
         switch (e.kind) {
             case ScriptEvent::Key:
                 seenAtKey.push_back(TextScreen());

@@ -11,6 +11,7 @@ bool breakPressed = false;
 std::deque<InputEvent> events;
 InputEvent lastEvent{InputEvent::Press, 0, 0, 0, {}};
 bool scanCodeNext = false;  // the last byte taken was the 0 of an extended key
+std::uint64_t lastInputMs = 0;
 }  // namespace
 
 void PushInputEvent(InputEvent e) {
@@ -46,6 +47,7 @@ void ClearKeyQueue() {
     events.clear();
     scanCodeNext = false;
     breakPressed = false;
+    lastInputMs = 0;  // a new backend has a clock of its own
 }
 void SignalCtrlBreak() {
     breakPressed = true;
@@ -54,4 +56,11 @@ bool TakeCtrlBreak() {
     bool was = breakPressed;
     breakPressed = false;
     return was;
+}
+
+void NoteInputActivity(std::uint64_t nowMs) {
+    lastInputMs = nowMs;
+}
+std::uint64_t LastInputActivityMs() {
+    return lastInputMs;
 }

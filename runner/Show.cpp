@@ -1,10 +1,12 @@
 #include "runner/Show.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
+#include "platform/KeyQueue.h"
 #include "runner/Bmp.h"
 #include "runner/JumpData.h"
 #include "runner/Melody.h"
@@ -188,6 +190,7 @@ void RunShow(int startPage) {
         const bool idles =
             kiosk.On && kiosk.IdleMs > 0 && s.StepsLeft == -1 && State.CurrentPage != 1;
         if (idles) deadline = now + kiosk.IdleMs;
+        std::uint64_t seenMs = now;  // the last input seen on this page (or its start)
         // Sleeps until a key or the timer; when both are there, the timer decides.
         for (;;) {
             WaitForInput(deadline);
@@ -197,6 +200,13 @@ void RunShow(int startPage) {
             }
             if (deadline != NoDeadline && ClockMs() >= deadline) {
                 if (idles) {
+                    // Input that gave no key of the show (a lone Shift, the mouse moved)
+                    // says someone is there too: the idle time counts from it.
+                    seenMs = std::max(seenMs, LastInputActivityMs());
+                    if (ClockMs() < seenMs + kiosk.IdleMs) {
+                        deadline = seenMs + kiosk.IdleMs;
+                        continue;
+                    }
                     s.Target = 1;
                     break;
                 }
@@ -211,7 +221,10 @@ void RunShow(int startPage) {
             if (deadline != NoDeadline) deadline += s.AskedMs;
             s.AskedMs = 0;
             if (decided) break;
-            if (idles && input) deadline = ClockMs() + kiosk.IdleMs;  // someone is there
+            if (idles && input) {  // someone is there
+                seenMs = ClockMs();
+                deadline = seenMs + kiosk.IdleMs;
+            }
         }
     }
 }

@@ -666,10 +666,13 @@ TerminalBackend::InputSeen TerminalBackend::ReadAndDecode(int waitMs, bool withS
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char buf[4096];
         ssize_t n = read(in_, buf, sizeof buf);
-        if (n > 0)
+        if (n > 0) {
+            // Every byte is someone's input, a sequence that gives no key as well (a
+            // modifier alone in kitty's protocol, the mouse moved over the page).
+            NoteInputActivity(NowMs());
             DecodeInput(decoder_, std::string_view(buf, static_cast<std::size_t>(n)), NowMs(),
                         keys);
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN))
             seen.hungUp = true;
     }
     return seen;

@@ -13,6 +13,7 @@
 #include "platform/Dos.h"
 #include "platform/EndSignals.h"
 #include "platform/InputEvents.h"
+#include "platform/KeyQueue.h"
 #include "platform/StderrLine.h"
 #include "platform/window/MakeWindowBackend.h"
 #include "platform/window/WindowIcon.h"
@@ -183,6 +184,28 @@ void CatchLostDisplay() {
     using SetHandler = Handler (*)(Handler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(DisplayLost);
     dlclose(x11);  // SDL keeps it loaded
+}
+
+// The events of a person at the keyboard, the mouse or the touch screen, whether or not
+// they give the program a key: a lone Shift or Alt, a key the program has no use for, the
+// mouse moved over the window without a button.
+bool IsPersonsInput(Uint32 type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -371,6 +394,7 @@ HeldModifiers WindowBackend::Held() {
 // One event; true when the program has something new: a key, a changed modifier, an end request.
 bool WindowBackend::HandleEvent(const SDL_Event& e) {
     bool news = false;
+    if (IsPersonsInput(e.type)) NoteInputActivity(NowMs());
     switch (e.type) {
         case SDL_QUIT:
             if (CloseAsked()) news = true;
@@ -398,7 +422,6 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) break;  // held F11
             if (child_) {
-                childInputMs_ = NowMs();
                 SendKeyToChild(e.key.keysym);
             } else {
                 bool fullscreen = false;
@@ -414,7 +437,6 @@ bool WindowBackend::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_TEXTINPUT:
             if (child_) {
-                childInputMs_ = NowMs();
                 child_->SendText(e.text.text);
             } else {
                 news = keys_.Text(e.text.text);
@@ -656,13 +678,15 @@ int WindowBackend::RunChild(const std::string& utf8Path) {
     ScreenImage& screen = TextScreen();
     for (std::size_t i = 0; i < screen.size(); i += 2) screen[i] = ' ', screen[i + 1] = 7;
     child_ = &terminal;
-    childInputMs_ = NowMs();
+    const std::uint64_t startedMs = NowMs();
     // A kiosk's program that nobody has typed at for its idle limit is ended.
     const std::uint64_t idleLimitMs = ProgramIdleLimitMs();
     bool endedIdle = false;
     int bells = 0;
     for (;;) {
-        if (idleLimitMs > 0 && !endedIdle && NowMs() - childInputMs_ >= idleLimitMs) {
+        // Whatever the person does in the window counts, the mouse too.
+        const std::uint64_t inputMs = std::max(startedMs, LastInputActivityMs());
+        if (idleLimitMs > 0 && !endedIdle && NowMs() - inputMs >= idleLimitMs) {
             terminal.Stop(ProgramStopGraceMs);
             endedIdle = true;
         }

@@ -131,6 +131,5 @@ class WindowBackend : public Backend {
     int framesShown_ = 0;
 
     ChildTerminal* child_ = nullptr;  // while a program has the screen
-    std::uint64_t childInputMs_ = 0;  // when the program last got a key or text
     ScreenImage childScreen_{};
 };

@@ -157,14 +157,42 @@ TEST_F(KioskTest, TheEditorsKeysAndTheWaysOutDoNothing) {
 }
 
 TEST_F(KioskTest, APageWithoutTimerGoesBackToPageOneWhenNobodyComes) {
-    std::string project = Write({{"!>2", "Eins"}, {"A>1", "Zwei"}});
-    backend->Key(KeyEnter, Loaded + 500);
-    backend->Key('q', Loaded + 20'000);  // a key that no entry names: someone is there
-    backend->Event({ScriptEvent::Hangup, 0, Loaded + 200'000});
-    EXPECT_EQ(Start(project, 30), 0);
-    std::vector<std::uint64_t> ones = TimesShowing("Eins");
-    ASSERT_EQ(ones.size(), 2u);  // page 1 itself waits for its visitor
-    EXPECT_EQ(ones[1], Loaded + 20'000 + 30'000);
+    // Every input of someone who is there counts, whether or not the show has a use for it:
+    // the idle time runs from the last one (at 20 s).
+    struct Case {
+        const char* what;
+        std::function<void(CapturingBackend&)> input;
+    };
+    const Case cases[] = {
+        {"a key that no entry names", [](CapturingBackend& b) { b.Key('q', Loaded + 20'000); }},
+        {"an Alt key", [](CapturingBackend& b) { b.Ext(16, Loaded + 20'000); }},  // Alt+Q
+        {"a lone Shift pressed and released",
+         [](CapturingBackend& b) {
+             b.Press(ModLeftShift, Loaded + 19'900);
+             b.Release(ModLeftShift, Loaded + 20'000);
+         }},
+        {"a lone Alt held for 10 s",
+         [](CapturingBackend& b) {
+             b.Press(ModAlt, Loaded + 10'000);
+             b.Release(ModAlt, Loaded + 20'000);
+         }},
+        {"the mouse on the page",
+         [](CapturingBackend& b) {
+             b.Input({InputEvent::Wheel, 1, 40, 12, ""}, Loaded + 20'000);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend = &FreshCapturing();
+        std::string project = Write({{"!>2", "Eins"}, {"A>1", "Zwei"}});
+        backend->Key(KeyEnter, Loaded + 500);
+        c.input(*backend);
+        backend->Event({ScriptEvent::Hangup, 0, Loaded + 200'000});
+        EXPECT_EQ(Start(project, 30), 0);
+        std::vector<std::uint64_t> ones = TimesShowing("Eins");
+        ASSERT_EQ(ones.size(), 2u);  // page 1 itself waits for its visitor
+        EXPECT_EQ(ones[1], Loaded + 20'000 + 30'000);
+    }
 }
 
 // The backend ends a page's program that nobody typed at for the kiosk's idle time; the

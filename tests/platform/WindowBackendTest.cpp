@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/Console.h"
 #include "platform/Cp437.h"
@@ -345,6 +347,45 @@ TEST_F(WindowBackendTest, AnEndSignalKeepsTheWorkThenEndsTheProgram) {
     SetHaltHandler(nullptr);
 }
 
+// A kiosk's idle time counts from the last input of a person, also one that gives the
+// program no key; what the window system does by itself is no input.
+TEST_F(WindowBackendTest, EveryInputOfAPersonIsNotedAsInput) {
+    struct Case {
+        const char* what;
+        SDL_EventType type;
+        bool input;
+    };
+    const Case cases[] = {
+        {"a key (a lone Shift)", SDL_KEYDOWN, true},
+        {"a key let go", SDL_KEYUP, true},
+        {"text", SDL_TEXTINPUT, true},
+        {"a text being composed", SDL_TEXTEDITING, true},
+        {"a button", SDL_MOUSEBUTTONDOWN, true},
+        {"a button let go", SDL_MOUSEBUTTONUP, true},
+        {"the mouse moved without a button", SDL_MOUSEMOTION, true},
+        {"the wheel", SDL_MOUSEWHEEL, true},
+        {"a touch", SDL_FINGERDOWN, true},
+        {"a finger moved", SDL_FINGERMOTION, true},
+        {"the window shown again", SDL_WINDOWEVENT, false},
+    };
+    SDL_Delay(2);  // the window's clock is past 0, which stands for nothing noted
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearKeyQueue();
+        SDL_Event e{};
+        e.type = c.type;
+        if (c.type == SDL_KEYDOWN || c.type == SDL_KEYUP) {
+            e.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+            e.key.keysym.sym = SDLK_LSHIFT;
+        }
+        if (c.type == SDL_WINDOWEVENT) e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&e);
+        window->PollInput(0);
+        EXPECT_EQ(LastInputActivityMs() != 0, c.input);
+    }
+    ClearKeyQueue();
+}
+
 TEST_F(WindowBackendTest, TheSpeakerIsASquareWaveAtTheToneFrequency) {
     SquareWave wave;
     wave.SampleRate = 48000;
@@ -402,9 +443,26 @@ TEST_F(WindowBackendTest, AProgramNobodyTypesAtIsEndedAfterTheIdleLimit) {
     std::string path = Script("stays.sh", "#!/bin/sh\ntrap '' TERM\nread line\nread line\n");
     SetProgramIdleLimit(200);
     int status = window->RunChild(path);
-    SetProgramIdleLimit(0);
     EXPECT_EQ(status, ProgramEndedIdle);
     EXPECT_EQ(TextScreen()[CellOffset(1, 1)], 'P');
+    // Someone who moves the mouse is there: the program goes on while that lasts (2 s, three
+    // times its limit), then it gets its two lines and ends by itself.
+    std::string reads = Script("reads.sh", "#!/bin/sh\nread line\nread line\n");
+    std::atomic<int> moves = 0;
+    SetProgramIdleLimit(600);
+    std::thread mouse([&] {
+        for (; moves < 20; ++moves) {
+            SDL_Delay(100);
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            SDL_PushEvent(&e);
+        }
+        PushText("\r\r");
+    });
+    status = window->RunChild(reads);
+    mouse.join();
+    SetProgramIdleLimit(0);
+    EXPECT_EQ(status, 0) << "ended after " << moves << " moves of the mouse";
 }
 
 TEST_F(WindowBackendTest, AProgramThatCannotStartGivesItsStartStatus) {
