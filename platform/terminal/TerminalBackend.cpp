@@ -530,6 +530,14 @@ void TerminalBackend::ShowPicture(std::string& out) {
 }
 
 void TerminalBackend::Deliver(const KeyOutput& keys) {
+    // Nobody sees the page behind the notice of a too small terminal: what is typed there
+    // must not act on it unseen (a show's keys, the editor's commands, Ctrl-Break). A
+    // show's timers go on; the viewer sees the page they have reached once the terminal
+    // is large enough again.
+    if (tooSmall_) {
+        ForgetKeyLooks(decoder_);
+        return;
+    }
     std::size_t next = 0;
     const std::string& k = keys.keys;
     for (std::size_t i = 0; i < k.size(); ++i) {
@@ -555,7 +563,7 @@ void TerminalBackend::DeliverEvent(InputEvent e) {
         int col = e.Col - frame_.originCol + 1, row = e.Row - frame_.originRow + 1;
         bool inside = col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
         if (!inside && (e.kind == InputEvent::Press || e.kind == InputEvent::Wheel)) return;
-        if (tooSmall_ || mode_ != TextMode80x25) {
+        if (mode_ != TextMode80x25) {
             if (e.kind != InputEvent::Press) return;  // a picture: a tap still counts
             col = std::clamp(col, 1, ScreenCols);
             row = std::clamp(row, 1, ScreenRows);
@@ -688,7 +696,9 @@ void TerminalBackend::SleepMs(unsigned ms) {
     }
 }
 
+// Held keys act on the page too (a held Alt opens the menu): none while the page is not seen.
 bool TerminalBackend::AltHeld() {
+    if (tooSmall_) return false;
     unsigned state = 0;
     bool oneLook = DecoderAltHeld(decoder_);
     if (linuxConsole_ && ReadLinuxShiftState(in_, state))
@@ -697,6 +707,7 @@ bool TerminalBackend::AltHeld() {
 }
 
 bool TerminalBackend::LeftShiftHeld() {
+    if (tooSmall_) return false;
     unsigned state = 0;
     if (linuxConsole_ && ReadLinuxShiftState(in_, state)) {
         // Keymaps without separate left and right Shift keys give plain Shift: left.
@@ -707,6 +718,7 @@ bool TerminalBackend::LeftShiftHeld() {
 }
 
 bool TerminalBackend::RightShiftHeld() {
+    if (tooSmall_) return false;
     unsigned state = 0;
     if (linuxConsole_ && ReadLinuxShiftState(in_, state)) return state & (1u << KG_SHIFTR);
     return DecoderRightShiftHeld(decoder_);

@@ -86,6 +86,13 @@ inline void ForgetInput(KeyDecoder& d) {
     d.input = {};
 }
 
+// The held states that keys stand in for (Alt with a key or F12, Shift+arrow, kitty's Alt
+// press seen once) go with keys that are dropped; the exact ones stay as the keys are held.
+inline void ForgetKeyLooks(KeyDecoder& d) {
+    d.held.altOneLook = d.held.shiftByArrow = d.held.ctrlByArrow = false;
+    d.held.altPressLook = d.held.altLookPending = false;
+}
+
 // What one piece of input gave.
 struct KeyOutput {
     // Bytes for the key queue: plain keys, 0 + scan code for extended ones; 0, Scan::Input

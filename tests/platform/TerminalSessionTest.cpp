@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -21,9 +23,10 @@
 namespace {
 
 // Runs in the child on the pseudo-terminal: takes keys until 'q', writing to the report
-// pipe what each poll gave ("k<byte>" for keys, "L"/"l" for left Shift held or not); r runs
-// a program on the terminal.
-[[noreturn]] void RunTerminalSide(int report) {
+// pipe what each poll gave ("k<byte>" for keys, "L"/"l" for left Shift held or not; with
+// reportInput also "A" for Alt seen held and "a" for input noted since the last report); r
+// runs a program on the terminal.
+[[noreturn]] void RunTerminalSide(int report, bool reportInput) {
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
     if (!backend) _exit(3);
     ScreenImage screen{};
@@ -32,6 +35,7 @@ namespace {
     backend->Present({&screen, &graphics, TextMode80x25, 1, 1, 6, 7, 0});
     auto start = std::chrono::steady_clock::now();
     bool leftShift = false;
+    std::uint64_t inputMs = LastInputActivityMs();
     for (;;) {
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) _exit(4);
         backend->PollInput(100);
@@ -40,6 +44,11 @@ namespace {
         if (backend->LeftShiftHeld() != leftShift) {
             leftShift = !leftShift;
             line += leftShift ? "L " : "l ";
+        }
+        if (reportInput && backend->AltHeld()) line += "A ";
+        if (reportInput && LastInputActivityMs() != inputMs) {
+            inputMs = LastInputActivityMs();
+            line += "a ";
         }
         if (!line.empty()) (void)!write(report, line.data(), line.size());
         if (line.find("k114 ") != std::string::npos) backend->RunChild("/bin/true");
@@ -56,7 +65,7 @@ struct Session {
     std::string output;  // everything the backend wrote to the terminal
     std::string reports;
 
-    explicit Session() {
+    explicit Session(bool reportInput = false) {
         int pipeFds[2];
         EXPECT_EQ(pipe(pipeFds), 0);
         winsize ws{};
@@ -66,7 +75,7 @@ struct Session {
         if (child == 0) {
             close(pipeFds[0]);
             setenv("TERM", "xterm-256color", 1);
-            RunTerminalSide(pipeFds[1]);
+            RunTerminalSide(pipeFds[1], reportInput);
         }
         close(pipeFds[1]);
         report = pipeFds[0];
@@ -99,7 +108,20 @@ struct Session {
         }
         return true;
     }
-    bool WaitForOutput(const std::string& text) { return WaitFor(output, text); }
+    bool WaitForOutput(const std::string& text, std::size_t from = 0) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (output.find(text, from) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            Pump(20);
+        }
+        return true;
+    }
+    void Resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);  // SIGWINCH to the terminal side
+    }
     bool WaitForReport(const std::string& text) { return WaitFor(reports, text); }
     void Type(const std::string& bytes) {
         ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -229,6 +251,39 @@ TEST(TerminalSession, ATerminalThatNamesItsColoursShowsTheVgaOnesAndGetsItsOwnBa
             EXPECT_EQ(s.output.find(PaletteSetVga(), asked), std::string::npos);
         }
     }
+}
+
+// While the terminal is too small for the page, its notice stands in for the page: what is
+// typed meanwhile acts on nothing behind it (keys, Alt+key, F12, the mouse), yet counts as
+// someone's input; once the terminal is large enough the page is back and keys act again.
+TEST(TerminalSession, KeysTypedWhileTheNoticeHidesThePageReachNothing) {
+    Session s(true);
+    ASSERT_TRUE(s.WaitForOutput("\x1b[?u\x1b[c"));
+    s.Type("\x1b[?62;22c");  // no kitty protocol
+    ASSERT_TRUE(s.WaitForOutput("xxxx"));
+    s.Resize(70, 20);
+    ASSERT_TRUE(s.WaitForOutput("Das Terminal ist zu klein"));
+    const std::size_t notice = s.output.find("Das Terminal ist zu klein");
+    usleep(5000);  // each input below is noted at a moment of its own
+    s.Type("a");
+    ASSERT_TRUE(s.WaitForReport("a "));
+    usleep(5000);
+    // An arrow, Alt+x, F12, a Ctrl-C, a mouse press and a motion without a button.
+    s.Type("\x1b[A\x1bx\x1b[24~\x03\x1b[<0;10;10M\x1b[<0;10;10m\x1b[<35;12;10M");
+    for (int i = 0; i < 15; ++i) s.Pump(20);
+    s.Resize(90, 30);
+    ASSERT_TRUE(s.WaitForOutput("xxxx", notice));
+    s.Type("\x1b[<35;12;11M");  // the mouse moved over the page: input without a key
+    for (int i = 0; i < 10; ++i) s.Pump(20);
+    const std::string beforeKeys = s.reports;
+    s.Type("b");
+    ASSERT_TRUE(s.WaitForReport("k98 "));
+    s.Type("q");
+    ASSERT_TRUE(s.WaitForReport("k113 "));
+    EXPECT_EQ(s.Finish(), 0);
+    EXPECT_EQ(beforeKeys.find('k'), std::string::npos) << beforeKeys;
+    EXPECT_EQ(beforeKeys.find('A'), std::string::npos) << beforeKeys;
+    EXPECT_GE(std::count(beforeKeys.begin(), beforeKeys.end(), 'a'), 3) << beforeKeys;
 }
 
 TEST(TerminalSession, NoTerminalNoBackend) {
