@@ -99,10 +99,11 @@ int ExportProject(const CountedString& project, const CountedString& output, int
     const std::vector<CountedString> targets = ExportedFileNames(output, page, State.PageCount);
     for (std::size_t i = 0; page == 0 && i < targets.size(); ++i)
         if (SameFile(targets[i], project)) {
-            std::fprintf(stderr,
-                         "presenter: --export: ohne --page schreibt ZIEL eine Datei je Seite, und "
-                         "die von Seite %zu (%s) ist das Projekt selbst\n",
-                         i + 1, ToFileSystemName(targets[i]).c_str());
+            WriteStderrLine(
+                "--export: ohne --page schreibt ZIEL eine Datei je Seite, und die "
+                "von Seite " +
+                std::to_string(i + 1) + " (" + ToFileSystemName(targets[i]) +
+                ") ist das Projekt selbst");
             return UsageExitCode;
         }
     if (!ExportPages(output, page) || DeclinedQuestions() > 0) return TaskFailedExitCode;

@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/Modules.h"
+#include "platform/StderrLine.h"
 #include "platform/backends/Backends.h"
 #include "platform/terminal/MakeTerminalBackend.h"
 #include "platform/window/MakeWindowBackend.h"
@@ -36,14 +36,14 @@ bool StartBackend() {
     } else if (choice && std::strcmp(choice, "window") == 0) {
         backend = OpenWindow(&windowFailed);
         if (!backend) {
-            std::fprintf(stderr, "presenter: Kein Fenster: %s\n",
-                         windowFailed.empty() ? "weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt"
-                                              : windowFailed.c_str());
+            WriteStderrLine("Kein Fenster: " +
+                            (windowFailed.empty() ? "weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt"
+                                                  : windowFailed));
             return false;
         }
     } else if (choice && *choice) {
-        std::fprintf(stderr, "presenter: PRESENTER_DISPLAY=%s: erlaubt sind window und terminal\n",
-                     choice);
+        WriteStderrLine("PRESENTER_DISPLAY=" + std::string(choice) +
+                        ": erlaubt sind window und terminal");
         return false;
     } else {
         backend = OpenWindow(&windowFailed);
@@ -52,10 +52,7 @@ bool StartBackend() {
     if (!backend && told) return false;
     if (!backend) {
         std::string why = windowFailed.empty() ? "" : " (Fenster: " + windowFailed + ")";
-        std::fprintf(
-            stderr,
-            "presenter: Keine Anzeige: weder ein Fenster noch ein Terminal ist verfügbar%s\n",
-            why.c_str());
+        WriteStderrLine("Keine Anzeige: weder ein Fenster noch ein Terminal ist verfügbar" + why);
         return false;
     }
     InstallBackend(std::move(backend));

@@ -1,10 +1,9 @@
 // The browser has no system log: a line for the operator goes to the page's console
 // (stderr), where whoever put the page up reads it. (syslog's formatting would also bring
 // printf's number formatting into the program.)
-#include <cstdio>
-
+#include "platform/StderrLine.h"
 #include "platform/SystemLog.h"
 
 void SendToSystemLog(const std::string& utf8Line) {
-    std::fputs(("presenter: " + utf8Line + "\n").c_str(), stderr);
+    WriteStderrLine(utf8Line);
 }
